@@ -1,0 +1,58 @@
+// Logging: spdlog at information, warning and error level to the console (standard error,
+// never standard output, which belongs to the automation interface) and an optional log file,
+// plus an in-memory window of recent lines that the automation interface can query.
+#pragma once
+
+#include <spdlog/spdlog.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ff::log {
+
+enum class Level { Info, Warning, Error };
+
+struct Line {
+    std::uint64_t index;  // counts from 0 over the whole run
+    Level level;
+    std::string text;
+};
+
+struct Options {
+    spdlog::level::level_enum consoleLevel = spdlog::level::info;
+    std::optional<std::filesystem::path> file;  // no file when empty
+    bool console = true;
+    std::size_t keptLines = 4096;
+};
+
+// Installs the process-wide logger. Safe to call again (tests do); the record restarts at 0.
+void configure(const Options& options);
+
+struct Recent {
+    std::vector<Line> lines;
+    std::uint64_t next = 0;   // index the next line will get
+    bool dropped = false;     // lines older than the kept window were asked for
+};
+// Lines with index >= since that are still kept.
+Recent since(std::uint64_t since);
+
+const char* levelName(Level level);
+std::optional<spdlog::level::level_enum> parseLevel(const std::string& name);
+
+template <typename... Args>
+void info(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+    spdlog::info(fmt, std::forward<Args>(args)...);
+}
+template <typename... Args>
+void warn(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+    spdlog::warn(fmt, std::forward<Args>(args)...);
+}
+template <typename... Args>
+void error(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+    spdlog::error(fmt, std::forward<Args>(args)...);
+}
+
+}  // namespace ff::log

@@ -1,0 +1,200 @@
+// Asynchronous routines: eager C++20 coroutines returning an awaitable Task<T>. They await
+// real-time delays (Delay{ms}), a frame (NextFrame{}) or other tasks (asset loads included);
+// continuations run on the main thread in the routine phase of a frame. An error ends only the
+// routine it happens in; it is logged and rethrown at every await of its task.
+#pragma once
+
+#include "engine/routine/routine.h"
+#include "engine/routine/scheduler.h"
+
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace ff {
+
+// co_await Delay{4400} in an asynchronous routine: milliseconds of the real clock.
+struct Delay {
+    std::int64_t milliseconds;
+};
+
+namespace detail {
+
+template <typename T>
+struct TaskState {
+    bool done = false;
+    std::exception_ptr error;
+    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
+    std::vector<RoutineId> waiters;
+
+    void finish() {
+        done = true;
+        for (RoutineId w : std::exchange(waiters, {})) Scheduler::current().makeReady(w);
+    }
+    void fail(std::exception_ptr e) {
+        if (done) return;
+        error = std::move(e);
+        finish();
+    }
+};
+
+template <typename T>
+struct TaskAwaiter {
+    std::shared_ptr<TaskState<T>> state;
+    RoutineId waiter;
+    bool await_ready() const noexcept { return state->done; }
+    void await_suspend(std::coroutine_handle<>) { state->waiters.push_back(waiter); }
+    T await_resume() {
+        if (state->error) std::rethrow_exception(state->error);
+        if constexpr (!std::is_void_v<T>) return std::move(*state->value);
+    }
+};
+
+struct SuspendAwaiter {
+    RoutineId id;
+    std::optional<Ticks> delay;  // none: the next frame
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<>) const {
+        if (delay)
+            Scheduler::current().waitReal(id, *delay);
+        else
+            Scheduler::current().waitFrame(id);
+    }
+    void await_resume() const noexcept {}
+};
+
+}  // namespace detail
+
+template <typename T = void>
+class Task;
+
+template <typename T>
+class TaskSource;
+
+template <typename T>
+struct TaskPromiseBase {
+    std::shared_ptr<detail::TaskState<T>> state = std::make_shared<detail::TaskState<T>>();
+    RoutineId id = 0;
+
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    std::suspend_never final_suspend() noexcept { return {}; }
+    void unhandled_exception() {
+        Scheduler::current().reportError(id, std::current_exception());
+        state->fail(std::current_exception());
+    }
+
+    auto await_transform(Delay d) {
+        return detail::SuspendAwaiter{id, d.milliseconds * (kTicksPerSecond / 1000)};
+    }
+    auto await_transform(NextFrame) { return detail::SuspendAwaiter{id, std::nullopt}; }
+    template <typename U>
+    auto await_transform(const Task<U>& task) {
+        return detail::TaskAwaiter<U>{task.state_, id};
+    }
+};
+
+template <typename T>
+class Task {
+public:
+    struct promise_type : TaskPromiseBase<T> {
+        promise_type() {
+            this->id = Scheduler::current().registerFrame(
+                std::coroutine_handle<promise_type>::from_promise(*this), Scheduler::Kind::Async);
+        }
+        ~promise_type() {
+            if (!this->state->done) this->state->fail(std::make_exception_ptr(TaskCancelled{}));
+            Scheduler::current().unregisterFrame(this->id);
+        }
+        Task get_return_object() { return Task(this->state, this->id); }
+        template <typename V>
+        void return_value(V&& v) {
+            this->state->value.emplace(std::forward<V>(v));
+            this->state->finish();
+        }
+    };
+
+    bool done() const { return state_->done; }
+    bool failed() const { return state_->done && state_->error != nullptr; }
+    std::exception_ptr error() const { return state_->error; }
+    // The result of a completed task; rethrows its error.
+    const T& result() const {
+        if (state_->error) std::rethrow_exception(state_->error);
+        if (!state_->done) throw std::logic_error("task has not completed");
+        return *state_->value;
+    }
+    // The coroutine frame, for Component::bindTask; 0 for a task made by a TaskSource.
+    RoutineId frame() const { return frame_; }
+
+private:
+    template <typename>
+    friend struct TaskPromiseBase;
+    friend class TaskSource<T>;
+    Task(std::shared_ptr<detail::TaskState<T>> s, RoutineId frame)
+        : state_(std::move(s)), frame_(frame) {}
+    std::shared_ptr<detail::TaskState<T>> state_;
+    RoutineId frame_;
+};
+
+template <>
+class Task<void> {
+public:
+    struct promise_type : TaskPromiseBase<void> {
+        promise_type() {
+            id = Scheduler::current().registerFrame(
+                std::coroutine_handle<promise_type>::from_promise(*this), Scheduler::Kind::Async);
+        }
+        ~promise_type() {
+            if (!state->done) state->fail(std::make_exception_ptr(TaskCancelled{}));
+            Scheduler::current().unregisterFrame(id);
+        }
+        Task get_return_object() { return Task(state, id); }
+        void return_void() { state->finish(); }
+    };
+
+    bool done() const { return state_->done; }
+    bool failed() const { return state_->done && state_->error != nullptr; }
+    std::exception_ptr error() const { return state_->error; }
+    void result() const {
+        if (state_->error) std::rethrow_exception(state_->error);
+        if (!state_->done) throw std::logic_error("task has not completed");
+    }
+    RoutineId frame() const { return frame_; }
+
+private:
+    template <typename>
+    friend struct TaskPromiseBase;
+    friend class TaskSource<void>;
+    Task(std::shared_ptr<detail::TaskState<void>> s, RoutineId frame)
+        : state_(std::move(s)), frame_(frame) {}
+    std::shared_ptr<detail::TaskState<void>> state_;
+    RoutineId frame_;
+};
+
+// Completes a task from ordinary code (the asset store, service callbacks).
+template <typename T>
+class TaskSource {
+public:
+    Task<T> task() const { return Task<T>(state_, 0); }
+    bool done() const { return state_->done; }
+    template <typename V>
+    void complete(V&& v)
+        requires(!std::is_void_v<T>)
+    {
+        if (state_->done) return;
+        state_->value.emplace(std::forward<V>(v));
+        state_->finish();
+    }
+    void complete()
+        requires std::is_void_v<T>
+    {
+        if (!state_->done) state_->finish();
+    }
+    void fail(std::exception_ptr e) { state_->fail(std::move(e)); }
+
+private:
+    std::shared_ptr<detail::TaskState<T>> state_ = std::make_shared<detail::TaskState<T>>();
+};
+
+}  // namespace ff

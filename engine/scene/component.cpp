@@ -1,0 +1,55 @@
+// Component state changes and routines started on a component.
+#include "engine/scene/component.h"
+
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
+
+namespace ff {
+
+namespace detail {
+SlotId idOf(const Component& component) { return component.id(); }
+}  // namespace detail
+
+Transform& Component::transform() const { return owner_->transform(); }
+World& Component::world() const { return owner_->world(); }
+const std::string& Component::typeName() const { return type_->name; }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (owner_) owner_->world().componentEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy() && !removalRequested_;
+}
+
+RoutineId Component::startRoutine(Routine routine) {
+    Scheduler& scheduler = world().scheduler();
+    const RoutineId id = routine.release();
+    scheduler.setOwner(id, id_);
+    if (removalRequested_ || !owner_->activeInHierarchy()) {
+        scheduler.cancel(id);  // a routine cannot start on an inactive or departing component
+        return id;
+    }
+    scheduler.runNow(id);
+    return id;
+}
+
+void Component::stopRoutine(RoutineId id) {
+    Scheduler& scheduler = world().scheduler();
+    for (RoutineId own : scheduler.routinesOf(id_, Scheduler::Kind::Timed))
+        if (own == id) scheduler.cancel(id);
+}
+
+void Component::stopAllRoutines() { world().scheduler().cancelOwnedBy({id_}, false); }
+
+void Component::bindTask(RoutineId taskFrame) {
+    if (taskFrame == 0) return;
+    Scheduler& scheduler = world().scheduler();
+    if (!scheduler.alive(taskFrame)) return;
+    scheduler.setOwner(taskFrame, id_);
+    if (removalRequested_) scheduler.cancel(taskFrame);
+}
+
+}  // namespace ff

@@ -1,0 +1,76 @@
+// The component base: an `enabled` flag, the lifecycle hooks the frame loop calls, and the
+// timed routines that run on a component.
+#pragma once
+
+#include "engine/routine/routine.h"
+#include "engine/scene/handle.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ff {
+
+class GameObject;
+class Transform;
+class World;
+struct ComponentType;
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    // Runs the enable or disable hook at once when the change takes effect.
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    // True from the moment a removal was requested (the object stays readable until freed).
+    bool removalRequested() const { return removalRequested_; }
+
+    SlotId id() const { return id_; }
+    // The registered type: its name and execution order.
+    const ComponentType& type() const { return *type_; }
+    const std::string& typeName() const;
+
+    // Starts a timed routine: it runs at once, up to its first wait, inside this call.
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+    // Ties an asynchronous routine to this component: it is cancelled when the component goes.
+    void bindTask(RoutineId taskFrame);
+
+protected:
+    // Lifecycle hooks, called by the frame loop only.
+    virtual void onCreate() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void start() {}
+    virtual void fixedStep() {}
+    virtual void frameStep() {}
+    virtual void lateStep() {}
+    virtual void triggerEnter(Component& /*otherCollider*/) {}
+    virtual void onDestroy() {}
+
+private:
+    friend class World;
+
+    GameObject* owner_ = nullptr;
+    const ComponentType* type_ = nullptr;
+    SlotId id_;
+    std::uint64_t sequence_ = 0;  // creation order
+    bool enabled_ = true;
+    bool created_ = false;        // creation hook has run
+    bool live_ = false;           // enable hook ran and disable hook has not
+    bool startQueued_ = false;
+    bool started_ = false;
+    bool removalRequested_ = false;
+};
+
+}  // namespace ff

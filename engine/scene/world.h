@@ -1,0 +1,223 @@
+// The world: every live game object and component, the active scene and the surviving objects,
+// lookups, removal, and the frame loop in its fixed order.
+#pragma once
+
+#include "engine/core/event.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/routine/scheduler.h"
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/registry.h"
+
+#include <any>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace ff {
+
+struct ProjectSettings {
+    std::vector<std::string> tags{"Untagged"};  // the defined tags; "Untagged" always among them
+    std::vector<std::string> scenes;            // scene keys in build order
+};
+
+struct ActiveScene {
+    std::string name;  // empty before the first scene is created
+    int buildIndex = -1;
+};
+
+// Points in the frame that services hook into (scene replacement, asset completions, physics).
+struct FramePhases {
+    Event<> frameStart;      // before input: scene replacement happens here
+    Event<> afterFixedStep;  // after each fixed step's hooks: the physics step and trigger calls
+    Event<> routines;        // between timed routines and async continuations: asset completions
+    Event<> beforeLateStep;  // animation controllers advance here
+    Event<> afterLateStep;   // cameras resolve, the frame renders
+};
+
+class World {
+public:
+    explicit World(ProjectSettings settings = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& current();
+    static bool exists();
+
+    const ProjectSettings& settings() const { return settings_; }
+    bool isTagDefined(std::string_view tag) const;
+    // Throws std::invalid_argument naming the tag when it is not defined.
+    void requireTag(std::string_view tag) const;
+
+    // --- objects -------------------------------------------------------------------------
+    // A new active object, last among the active scene's roots or its parent's children.
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    // Attaches a component. With runHooks, its creation and enable hooks run at once when its
+    // object is active; data loading attaches without hooks and runs them all later (awaken).
+    Component& attach(GameObject& object, std::unique_ptr<Component> component,
+                      const ComponentType& type, bool runHooks);
+    // Creation and enable hooks for new hierarchies, in hierarchy order.
+    void awaken(const std::vector<GameObject*>& roots);
+
+    // Removal at the end of the frame (or after a delay in scaled seconds).
+    void destroy(GameObject& object, double delaySeconds = 0.0);
+    void destroy(Component& component, double delaySeconds = 0.0);
+    // Removal at once: the object is absent when the call returns.
+    void destroyImmediate(GameObject& object);
+
+    // --- lookups (active scene, then surviving objects, in hierarchy order) ----------------
+    GameObject* find(std::string_view name) const;
+    std::vector<GameObject*> findAll(std::string_view name, bool includeInactive = false) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    template <typename T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        forEachObject(includeInactive, [&](const GameObject& o) {
+            found = o.getComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <typename T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        forEachObject(includeInactive, [&](const GameObject& o) {
+            for (T* t : o.getComponents<T>()) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    // Components whose registered type is `type` or derives from it.
+    std::vector<Component*> findComponents(const ComponentType& type, bool includeInactive) const;
+    // Depth first over the scene's roots, then the surviving roots; fn returns false to stop.
+    void forEachObject(bool includeInactive, const std::function<bool(const GameObject&)>& fn) const;
+    std::vector<GameObject*> roots() const;
+
+    // --- scenes --------------------------------------------------------------------------
+    const ActiveScene& activeScene() const { return scene_; }
+    // Removes the scene's objects (not the surviving ones) as one batch, names the new scene
+    // and calls populate, which creates its objects and runs their hooks.
+    void replaceScene(ActiveScene next, const std::function<void()>& populate);
+
+    // --- the frame -----------------------------------------------------------------------
+    void step();
+    const FrameTime& time() const { return time_; }
+    float timeScale() const { return timeScale_; }
+    // Takes effect from the next frame.
+    void setTimeScale(float scale);
+    void setClock(std::unique_ptr<Clock> clock);
+    Clock& clock() { return *clock_; }
+    Input& input() { return input_; }
+    Scheduler& scheduler() { return scheduler_; }
+    FramePhases& phases() { return phases_; }
+    bool inFrame() const { return inFrame_; }
+
+    // --- services (the save store, the asset store, ...) reached by their interface type ----
+    template <typename T>
+    void provide(std::shared_ptr<T> service) {
+        services_[std::type_index(typeid(T))] = std::move(service);
+    }
+    // Throws std::logic_error when no service of that type was provided.
+    template <typename T>
+    T& service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        if (it == services_.end())
+            throw std::logic_error(std::string("no service provided for ") + typeid(T).name());
+        return *std::any_cast<const std::shared_ptr<T>&>(it->second);
+    }
+    template <typename T>
+    bool hasService() const {
+        return services_.count(std::type_index(typeid(T))) != 0;
+    }
+
+    // --- internals shared with handles and components ------------------------------------
+    GameObject* resolveObject(SlotId id) const;
+    Component* resolveComponent(SlotId id) const;
+    void componentEnabledChanged(Component& component);
+    void objectActiveChanged(GameObject& object);
+    void reparent(GameObject& object, GameObject* parent);
+    void markSurvivor(GameObject& object);
+    std::string describe(const Component& component) const;
+
+private:
+    struct ObjectSlot {
+        std::unique_ptr<GameObject> object;
+        std::uint64_t serial = 0;
+    };
+    struct ComponentSlot {
+        std::unique_ptr<Component> component;
+        std::uint64_t serial = 0;
+    };
+    struct Removal {
+        SlotId target;
+        bool isObject;
+    };
+    struct DelayedRemoval {
+        Removal removal;
+        Ticks due;
+    };
+
+    template <typename Fn>
+    void invoke(Component& c, const char* hook, Fn&& fn);
+    void runPhase(void (Component::*hook)(), const char* name);
+    void runStarts();
+    void runFixedSteps();
+    void beginFrame();
+    void processRemovals();
+
+    void createHooks(Component& c);
+    void refreshLive(Component& c);
+    void collectSubtree(GameObject& root, std::vector<GameObject*>& out) const;
+    void requestRemoval(Removal removal);
+    void markRemoval(GameObject& object);
+    void runRemovalHooks(Component& c);
+    void freeObjectTree(GameObject& root);
+    void freeComponent(Component& c);
+    void detachFromParent(GameObject& object);
+    std::vector<SlotId>& siblingsOf(GameObject& object);
+
+    ProjectSettings settings_;
+    Scheduler scheduler_;
+    std::unique_ptr<Clock> clock_;
+    Input input_;
+    FramePhases phases_;
+    FrameTime time_;
+    float timeScale_ = 1.0f;
+    Ticks fixedTime_ = 0;
+    bool inFrame_ = false;
+
+    std::vector<ObjectSlot> objects_;
+    std::vector<ComponentSlot> components_;
+    std::vector<std::uint32_t> freeObjects_;
+    std::vector<std::uint32_t> freeComponents_;
+    std::vector<std::unique_ptr<GameObject>> graveyardObjects_;
+    std::vector<std::unique_ptr<Component>> graveyardComponents_;
+    std::uint64_t nextSequence_ = 0;
+
+    ActiveScene scene_;
+    std::vector<SlotId> sceneRoots_;
+    std::vector<SlotId> survivorRoots_;
+
+    std::vector<Component*> started_;  // sorted by execution order, then creation order
+    std::vector<SlotId> pendingStart_;
+    std::vector<Removal> removals_;
+    std::vector<DelayedRemoval> delayedRemovals_;
+    std::map<std::type_index, std::any> services_;
+    World* previous_;
+};
+
+template <typename T, typename... Args>
+T& GameObject::addComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *component;
+    world_->attach(*this, std::move(component), ComponentRegistry::instance().typeOf<T>(), true);
+    return ref;
+}
+
+}  // namespace ff

@@ -1,0 +1,222 @@
+// Timed routines and asynchronous routines on the virtual clock.
+#include "engine/core/log.h"
+#include "engine/routine/task.h"
+#include "engine/scene/world.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> events;
+
+class Walker : public ff::Component {
+public:
+    std::uint64_t resumedAt = 0;
+    ff::Routine waitThenNote(double seconds) {
+        events.push_back("begin");
+        co_await ff::WaitSeconds{seconds};
+        resumedAt = world().time().frameCount;
+        events.push_back("end");
+    }
+    ff::Routine everyFrame() {
+        for (;;) {
+            events.push_back("tick" + std::to_string(world().time().frameCount));
+            co_await ff::NextFrame{};
+        }
+    }
+    ff::Routine throwing() {
+        co_await ff::NextFrame{};
+        throw std::runtime_error("routine broke");
+    }
+};
+
+class Routines : public ::testing::Test {
+protected:
+    void SetUp() override {
+        events.clear();
+        ff::log::configure({.console = false});
+    }
+    ff::World world;
+    ff::GameObject& object = world.createObject("Walker");
+    Walker& walker = object.addComponent<Walker>();
+};
+
+TEST_F(Routines, StartRunsUpToTheFirstWaitInsideTheCall) {
+    walker.startRoutine(walker.waitThenNote(1.0));
+    EXPECT_EQ(events, std::vector<std::string>{"begin"});
+}
+
+TEST_F(Routines, WaitResumesInTheFirstFrameAtOrPastItsEnd) {
+    world.step();  // frame 1 at t = 1/60
+    walker.startRoutine(walker.waitThenNote(0.5));
+    for (int i = 0; i < 40; ++i) world.step();
+    // Began during frame 1; frame 31 is the first whose start is 0.5 s later.
+    EXPECT_EQ(walker.resumedAt, 31u);
+}
+
+TEST_F(Routines, ZeroSecondWaitResumesNextFrame) {
+    world.step();
+    walker.startRoutine(walker.waitThenNote(0.0));
+    world.step();
+    EXPECT_EQ(walker.resumedAt, 2u);
+}
+
+TEST_F(Routines, WaitsStandStillAtTimeScaleZero) {
+    world.step();
+    walker.startRoutine(walker.waitThenNote(0.1));
+    world.setTimeScale(0.0f);
+    for (int i = 0; i < 100; ++i) world.step();
+    EXPECT_EQ(walker.resumedAt, 0u);
+    world.setTimeScale(1.0f);
+    for (int i = 0; i < 6; ++i) world.step();
+    EXPECT_EQ(walker.resumedAt, 107u);
+}
+
+TEST_F(Routines, DisablingTheComponentDoesNotEndItsRoutine) {
+    walker.startRoutine(walker.everyFrame());
+    walker.setEnabled(false);
+    world.step();
+    world.step();
+    EXPECT_EQ(events, (std::vector<std::string>{"tick0", "tick1", "tick2"}));
+}
+
+TEST_F(Routines, DeactivatingTheObjectEndsItsRoutine) {
+    walker.startRoutine(walker.everyFrame());
+    world.step();
+    object.setActive(false);
+    object.setActive(true);
+    world.step();
+    EXPECT_EQ(events, (std::vector<std::string>{"tick0", "tick1"}));
+    EXPECT_EQ(world.scheduler().frameCount(), 0u);
+}
+
+TEST_F(Routines, RemovalOfTheComponentStopsAWaitingRoutineAtOnce) {
+    walker.startRoutine(walker.waitThenNote(0.05));
+    world.destroy(walker);
+    for (int i = 0; i < 10; ++i) world.step();
+    EXPECT_EQ(events, std::vector<std::string>{"begin"});
+    EXPECT_EQ(world.scheduler().frameCount(), 0u);
+}
+
+TEST_F(Routines, StopRoutineEndsOnlyThatRoutine) {
+    const ff::RoutineId ticking = walker.startRoutine(walker.everyFrame());
+    walker.startRoutine(walker.waitThenNote(0.0));
+    walker.stopRoutine(ticking);
+    world.step();
+    EXPECT_EQ(events, (std::vector<std::string>{"tick0", "begin", "end"}));
+}
+
+TEST_F(Routines, AnErrorEndsTheRoutineAndIsLogged) {
+    walker.startRoutine(walker.throwing());
+    walker.startRoutine(walker.everyFrame());
+    world.step();
+    world.step();
+    EXPECT_EQ(events, (std::vector<std::string>{"tick0", "tick1", "tick2"}));
+    const auto log = ff::log::since(0);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_NE(log.lines[0].text.find("routine broke"), std::string::npos);
+    EXPECT_NE(log.lines[0].text.find("Walker on 'Walker'"), std::string::npos);
+}
+
+// --- asynchronous routines ----------------------------------------------------------------
+
+ff::Task<int> delayed(int ms, int value, std::vector<std::string>& out) {
+    out.push_back("wait " + std::to_string(value));
+    co_await ff::Delay{ms};
+    out.push_back("done " + std::to_string(value));
+    co_return value;
+}
+
+ff::Task<int> sum(std::vector<std::string>& out) {
+    const int a = co_await delayed(100, 1, out);
+    const int b = co_await delayed(50, 2, out);
+    co_return a + b;
+}
+
+ff::Task<void> failing() {
+    co_await ff::NextFrame{};
+    throw std::runtime_error("async broke");
+}
+
+ff::Task<std::string> awaitFailure() {
+    try {
+        co_await failing();
+    } catch (const std::exception& e) {
+        co_return std::string("caught: ") + e.what();
+    }
+    co_return "nothing";
+}
+
+class AsyncRoutines : public ::testing::Test {
+protected:
+    void SetUp() override { ff::log::configure({.console = false}); }
+    int framesUntil(const auto& task, int limit = 10000) {
+        int n = 0;
+        while (!task.done() && n < limit) {
+            world.step();
+            ++n;
+        }
+        return n;
+    }
+    ff::World world;
+    std::vector<std::string> out;
+};
+
+TEST_F(AsyncRoutines, DelaysCountFramesOfTheVirtualClock) {
+    world.step();
+    auto task = delayed(4400, 7, out);
+    EXPECT_EQ(out, std::vector<std::string>{"wait 7"});  // ran inside the call
+    EXPECT_EQ(framesUntil(task), 264);
+    EXPECT_EQ(task.result(), 7);
+}
+
+TEST_F(AsyncRoutines, AwaitingTasksChainsTheirResults) {
+    auto task = sum(out);
+    framesUntil(task);
+    EXPECT_EQ(task.result(), 3);
+    EXPECT_EQ(out, (std::vector<std::string>{"wait 1", "done 1", "wait 2", "done 2"}));
+}
+
+TEST_F(AsyncRoutines, AnErrorEndsOnlyThatRoutineAndReachesItsAwaiter) {
+    auto other = delayed(100, 5, out);
+    auto caught = awaitFailure();
+    framesUntil(other);
+    ASSERT_TRUE(caught.done());
+    EXPECT_EQ(caught.result(), "caught: async broke");
+    EXPECT_EQ(other.result(), 5);
+    const auto log = ff::log::since(0);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_NE(log.lines[0].text.find("async broke"), std::string::npos);
+}
+
+TEST_F(AsyncRoutines, ATaskTiedToAComponentIsCancelledWithIt) {
+    ff::GameObject& o = world.createObject("Owner");
+    Walker& owner = o.addComponent<Walker>();
+    auto task = delayed(1000, 9, out);
+    owner.bindTask(task.frame());
+    world.step();
+    world.destroy(o);
+    world.step();
+    ASSERT_TRUE(task.failed());
+    EXPECT_THROW(task.result(), ff::TaskCancelled);
+    for (int i = 0; i < 100; ++i) world.step();
+    EXPECT_EQ(out, std::vector<std::string>{"wait 9"});
+}
+
+TEST_F(AsyncRoutines, ContinuationsRunInTheRoutinePhaseInCompletionOrder) {
+    std::vector<std::string> order;
+    ff::TaskSource<int> first, second;
+    auto waiter = [](ff::Task<int> t, std::string name, std::vector<std::string>& log) -> ff::Task<void> {
+        co_await t;
+        log.push_back(name);
+    };
+    auto a = waiter(first.task(), "a", order);
+    auto b = waiter(second.task(), "b", order);
+    second.complete(2);
+    first.complete(1);
+    EXPECT_TRUE(order.empty());  // never inside the completing call
+    world.step();
+    EXPECT_EQ(order, (std::vector<std::string>{"b", "a"}));
+}
+
+}  // namespace
