@@ -2,4 +2,6 @@
 #include "engine/app/runner.h"
 #include "game/game.h"
 
-int main(int argc, char** argv) { return ff::runMain(argc, argv, fivefold::registerGame); }
+int main(int argc, char** argv) {
+    return ff::runMain(argc, argv, fivefold::registerGame, FIVEFOLD_DEFAULT_DATA_DIR);
+}

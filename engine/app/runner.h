@@ -2,9 +2,12 @@
 // headless or with the automation interface.
 #pragma once
 
+#include <filesystem>
+
 namespace ff {
 
-// Parses the command line and runs the game; returns the process exit status.
-int runMain(int argc, char** argv, void (*registerGame)());
+// Parses the command line and runs the game; returns the process exit status. dataDir is the
+// data directory unless --data or the FIVEFOLD_DATA environment variable names another.
+int runMain(int argc, char** argv, void (*registerGame)(), const std::filesystem::path& dataDir);
 
 }  // namespace ff

@@ -22,9 +22,9 @@ struct Line {
 };
 
 struct Options {
+    bool console = true;
     spdlog::level::level_enum consoleLevel = spdlog::level::info;
     std::optional<std::filesystem::path> file;  // no file when empty
-    bool console = true;
     std::size_t keptLines = 4096;
 };
 

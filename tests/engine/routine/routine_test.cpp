@@ -1,5 +1,5 @@
 // Timed routines and asynchronous routines on the virtual clock.
-#include "engine/core/log.h"
+#include "tests/support/quiet_log.h"
 #include "engine/routine/task.h"
 #include "engine/scene/world.h"
 
@@ -34,7 +34,7 @@ class Routines : public ::testing::Test {
 protected:
     void SetUp() override {
         events.clear();
-        ff::log::configure({.console = false});
+        fftest::quietLog();
     }
     ff::World world;
     ff::GameObject& object = world.createObject("Walker");
@@ -149,7 +149,7 @@ ff::Task<std::string> awaitFailure() {
 
 class AsyncRoutines : public ::testing::Test {
 protected:
-    void SetUp() override { ff::log::configure({.console = false}); }
+    void SetUp() override { fftest::quietLog(); }
     int framesUntil(const auto& task, int limit = 10000) {
         int n = 0;
         while (!task.done() && n < limit) {

@@ -1,5 +1,5 @@
 // Lifecycle order of components: creation, enabling, starting, the frame phases and removal.
-#include "engine/core/log.h"
+#include "tests/support/quiet_log.h"
 #include "tests/support/trace.h"
 
 #include <gtest/gtest.h>
@@ -156,7 +156,7 @@ TEST_F(Lifecycle, ImmediateRemovalFromACreationHookSkipsTheRestOfTheObject) {
 }
 
 TEST_F(Lifecycle, ExceptionFromAHookIsLoggedWithComponentAndHookAndTheFrameGoesOn) {
-    ff::log::configure({.console = false});
+    fftest::quietLog();
     ff::GameObject& a = world.createObject("Thrower");
     Tracer& t = addTracer(a, "A");
     addTracer(world.createObject("After"), "B");

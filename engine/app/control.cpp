@@ -1,0 +1,250 @@
+// The automation interface's commands.
+#include "engine/app/control.h"
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace ff {
+
+using nlohmann::json;
+
+// --- argument access ----------------------------------------------------------------------
+
+std::string CommandArgs::string(const char* field) const {
+    if (!json_.contains(field)) throw CommandError(std::string("missing field \"") + field + "\"");
+    const json& v = json_[field];
+    if (!v.is_string()) throw CommandError(std::string("field \"") + field + "\" must be a string");
+    return v.get<std::string>();
+}
+
+std::int64_t CommandArgs::integer(const char* field, std::int64_t min, std::int64_t max) const {
+    if (!json_.contains(field)) throw CommandError(std::string("missing field \"") + field + "\"");
+    const json& v = json_[field];
+    if (!v.is_number_integer())
+        throw CommandError(std::string("field \"") + field + "\" must be an integer");
+    const std::int64_t n = v.get<std::int64_t>();
+    if (n < min || n > max)
+        throw CommandError(std::string("field \"") + field + "\" must be between " + std::to_string(min) +
+                           " and " + std::to_string(max) + ", got " + std::to_string(n));
+    return n;
+}
+
+double CommandArgs::number(const char* field, double min, double max) const {
+    if (!json_.contains(field)) throw CommandError(std::string("missing field \"") + field + "\"");
+    const json& v = json_[field];
+    if (!v.is_number()) throw CommandError(std::string("field \"") + field + "\" must be a number");
+    const double n = v.get<double>();
+    if (!std::isfinite(n) || n < min || n > max)
+        throw CommandError(std::string("field \"") + field + "\" must be between " + std::to_string(min) +
+                           " and " + std::to_string(max));
+    return n;
+}
+
+bool CommandArgs::boolean(const char* field, bool fallback) const {
+    if (!json_.contains(field)) return fallback;
+    const json& v = json_[field];
+    if (!v.is_boolean()) throw CommandError(std::string("field \"") + field + "\" must be true or false");
+    return v.get<bool>();
+}
+
+std::string CommandArgs::choice(const char* field, std::initializer_list<const char*> words) const {
+    const std::string value = string(field);
+    std::string list;
+    for (const char* w : words) {
+        if (value == w) return value;
+        list += list.empty() ? std::string("\"") + w + "\"" : std::string(", \"") + w + "\"";
+    }
+    throw CommandError(std::string("field \"") + field + "\" must be one of " + list + ", got \"" + value + "\"");
+}
+
+// --- the interface ------------------------------------------------------------------------
+
+namespace {
+
+json vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
+
+}  // namespace
+
+ControlInterface::ControlInterface(App& app) : app_(app) {
+    addCommand("step", [this](const CommandArgs& a) {
+        return runFrames(static_cast<std::uint64_t>(a.integer("frames", 0, 10'000'000)));
+    });
+    addCommand("advance", [this](const CommandArgs& a) {
+        const double seconds = a.number("seconds", 0.0, 1e6);
+        const double frames = std::round(seconds / app_.options().frameDelta);
+        return runFrames(static_cast<std::uint64_t>(std::max(1.0, frames)));
+    });
+    addCommand("time", [this](const CommandArgs&) {
+        const FrameTime& t = app_.world().time();
+        return json{{"timeScale", app_.world().timeScale()},
+                    {"frame", t.frameCount},
+                    {"time", app_.clockSeconds()},
+                    {"scaledTime", ticksToSeconds(t.scaledTime)}};
+    });
+    addCommand("pointer", [this](const CommandArgs& a) {
+        const std::string action = a.choice("action", {"down", "move", "up"});
+        const double x = a.number("x", 0.0, app_.screenWidth());
+        const double y = a.number("y", 0.0, app_.screenHeight());
+        const PointerAction kind = action == "down" ? PointerAction::Down
+                                   : action == "up" ? PointerAction::Up
+                                                    : PointerAction::Move;
+        app_.world().input().queuePointer(kind, glm::vec2(x, y));
+        return json::object();
+    });
+    addCommand("key", [this](const CommandArgs& a) {
+        const std::string name = a.string("key");
+        const auto key = Input::canonicalKey(name);
+        if (!key) throw CommandError("unknown key name \"" + name + "\"");
+        const bool down = a.choice("action", {"down", "up"}) == "down";
+        app_.world().input().queueKey(*key, down);
+        return json::object();
+    });
+    addCommand("scene", [this](const CommandArgs&) {
+        const ActiveScene& s = app_.world().activeScene();
+        return json{{"name", s.name}, {"index", s.buildIndex}};
+    });
+    addCommand("screen", [this](const CommandArgs&) {
+        return json{{"width", app_.screenWidth()}, {"height", app_.screenHeight()}};
+    });
+    addCommand("object", [this](const CommandArgs& a) { return object(a); });
+    addCommand("find", [this](const CommandArgs& a) { return find(a); });
+    addCommand("save", [this](const CommandArgs& a) { return save(a); });
+    addCommand("log", [this](const CommandArgs& a) { return log(a); });
+    addCommand("quit", [this](const CommandArgs&) {
+        quit_ = true;
+        return json::object();
+    });
+}
+
+void ControlInterface::addCommand(std::string name, Handler handler) {
+    commands_[std::move(name)] = std::move(handler);
+}
+
+std::string ControlInterface::handle(std::string_view line) {
+    json answer;
+    try {
+        const json command = json::parse(line);
+        if (!command.is_object()) throw CommandError("a command must be a JSON object");
+        if (!command.contains("cmd") || !command["cmd"].is_string())
+            throw CommandError("missing field \"cmd\" (a string naming the command)");
+        const std::string name = command["cmd"].get<std::string>();
+        auto it = commands_.find(name);
+        if (it == commands_.end()) throw CommandError("unknown command \"" + name + "\"");
+        answer = it->second(CommandArgs(command));
+        answer["ok"] = true;
+    } catch (const json::parse_error& e) {
+        answer = json{{"ok", false}, {"error", std::string("not a JSON line: ") + e.what()}};
+    } catch (const CommandError& e) {
+        answer = json{{"ok", false}, {"error", e.what()}};
+    } catch (const std::exception& e) {
+        answer = json{{"ok", false}, {"error", e.what()}};
+    }
+    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+json ControlInterface::runFrames(std::uint64_t count) {
+    for (std::uint64_t i = 0; i < count && !app_.limitReached(); ++i) app_.step();
+    return json{{"frame", app_.framesRun()}, {"time", app_.clockSeconds()}};
+}
+
+json ControlInterface::object(const CommandArgs& a) {
+    const std::string name = a.string("name");
+    const std::vector<GameObject*> all = app_.world().findAll(name, true);
+    if (all.empty()) throw CommandError("no object named \"" + name + "\"");
+    const GameObject& o = *all.front();
+    const glm::quat r = o.transform().rotation();
+    json components = json::array();
+    for (const Component* c : o.components())
+        components.push_back({{"type", c->typeName()}, {"enabled", c->enabled()}});
+    return json{{"name", o.name()},
+                {"count", all.size()},
+                {"active", o.activeInHierarchy()},
+                {"tag", o.tag()},
+                {"position", vec(o.transform().position())},
+                {"rotation", json::array({r.x, r.y, r.z, r.w})},
+                {"scale", vec(o.transform().lossyScale())},
+                {"components", components}};
+}
+
+json ControlInterface::find(const CommandArgs& a) {
+    const bool inactive = a.boolean("inactive", false);
+    const bool byTag = a.has("tag"), byComponent = a.has("component");
+    if (byTag == byComponent) throw CommandError("give exactly one of \"tag\" and \"component\"");
+    json names = json::array();
+    World& world = app_.world();
+    if (byTag) {
+        const std::string tag = a.string("tag");
+        if (!world.isTagDefined(tag)) throw CommandError("tag \"" + tag + "\" is not defined");
+        world.forEachObject(inactive, [&](const GameObject& o) {
+            if (o.tag() == tag) names.push_back(o.name());
+            return true;
+        });
+    } else {
+        const std::string typeName = a.string("component");
+        const ComponentType* type = ComponentRegistry::instance().byName(typeName);
+        if (!type) throw CommandError("no component type named \"" + typeName + "\"");
+        world.forEachObject(inactive, [&](const GameObject& o) {
+            for (const Component* c : o.components()) {
+                if (type->isInstance(*c)) {
+                    names.push_back(o.name());
+                    break;
+                }
+            }
+            return true;
+        });
+    }
+    return json{{"objects", names}};
+}
+
+json ControlInterface::save(const CommandArgs& a) {
+    const std::string key = a.string("key");
+    const bool remove = a.boolean("delete", false);
+    KvStore& store = app_.save();
+    if (a.has("set")) {
+        if (remove) throw CommandError("give \"set\" or \"delete\", not both");
+        const json& v = a.raw()["set"];
+        if (v.is_number_integer()) {
+            const std::int64_t n = v.get<std::int64_t>();
+            if (n < INT32_MIN || n > INT32_MAX)
+                throw CommandError("field \"set\" must fit a 32-bit integer");
+            store.set(key, static_cast<std::int32_t>(n));
+        } else if (v.is_string()) {
+            store.set(key, v.get<std::string>());
+        } else {
+            throw CommandError("field \"set\" must be an integer or a string");
+        }
+    } else if (remove) {
+        store.remove(key);
+    }
+    const std::optional<SaveValue> value = store.get(key);
+    json out{{"exists", value.has_value()}, {"value", nullptr}};
+    if (value) std::visit([&](const auto& v) { out["value"] = v; }, *value);
+    return out;
+}
+
+json ControlInterface::log(const CommandArgs& a) {
+    const std::uint64_t since =
+        a.has("since") ? static_cast<std::uint64_t>(a.integer("since", 0, INT64_MAX)) : 0;
+    const log::Recent recent = log::since(since);
+    json lines = json::array();
+    for (const log::Line& l : recent.lines)
+        lines.push_back({{"i", l.index}, {"level", log::levelName(l.level)}, {"text", l.text}});
+    json out{{"lines", lines}, {"next", recent.next}};
+    if (recent.dropped) out["dropped"] = true;
+    return out;
+}
+
+int runControl(App& app) {
+    ControlInterface control(app);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::cout << control.handle(line) << '\n' << std::flush;
+        if (control.quitRequested() || app.limitReached()) break;
+    }
+    return 0;
+}
+
+}  // namespace ff

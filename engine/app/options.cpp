@@ -1,0 +1,60 @@
+// Command-line parsing with CLI11.
+#include "engine/app/options.h"
+
+#include "engine/core/log.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <iostream>
+#include <regex>
+
+namespace ff {
+
+std::variant<RunOptions, ExitNow> parseOptions(int argc, char** argv,
+                                               const std::filesystem::path& defaultDataDir) {
+    RunOptions o;
+    o.dataDir = defaultDataDir;
+    CLI::App cli{"Fivefold: five mini-games in a fixed cycle", "fivefold"};
+    cli.set_version_flag("--version", std::string("fivefold ") + FIVEFOLD_VERSION);
+    std::string window = "540x960";
+    std::string saveArg, dataArg, logFileArg;
+    cli.add_flag("--headless", o.headless, "No window and no sound device; the virtual clock");
+    cli.add_flag("--control", o.control,
+                 "Automation: one JSON command per line on standard input, one answer per line");
+    cli.add_option("--seed", o.seed, "Seed of the shared random generator");
+    cli.add_option("--save", saveArg, "Save store file (default: the user's data directory)");
+    cli.add_option("--data", dataArg, "Data directory")->check(CLI::ExistingDirectory);
+    cli.add_option("--dt", o.frameDelta, "Virtual frame delta in seconds")
+        ->check(CLI::Range(1e-4, 1.0 / 3.0));
+    cli.add_option("--window", window, "Screen size WxH (a window's, or the virtual screen's)");
+    cli.add_option("--frames", o.frames, "Run this many frames, then exit 0")->check(CLI::PositiveNumber);
+    cli.add_option("--seconds", o.seconds, "Run this many seconds, then exit 0")->check(CLI::PositiveNumber);
+    cli.add_option("--log-level", o.logLevel, "Console and file log level")
+        ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
+    cli.add_option("--log-file", logFileArg, "Log file (default: fivefold.log beside the save)");
+    try {
+        cli.parse(argc, argv);
+        static const std::regex size(R"((\d{2,5})x(\d{2,5}))");
+        std::smatch m;
+        if (!std::regex_match(window, m, size))
+            throw CLI::ValidationError("--window", "expected WIDTHxHEIGHT, for example 540x960, got " + window);
+        o.width = std::stoi(m[1]);
+        o.height = std::stoi(m[2]);
+        if (o.width < 16 || o.height < 16 || o.width > 16384 || o.height > 16384)
+            throw CLI::ValidationError("--window", "each side must be between 16 and 16384 pixels");
+    } catch (const CLI::CallForHelp& e) {
+        return ExitNow{cli.exit(e)};
+    } catch (const CLI::CallForVersion& e) {
+        return ExitNow{cli.exit(e)};
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "fivefold: " << e.what() << " (see --help)\n";
+        return ExitNow{2};
+    }
+    if (!saveArg.empty()) o.savePath = saveArg;
+    if (!dataArg.empty()) o.dataDir = dataArg;
+    if (!logFileArg.empty()) o.logFile = logFileArg;
+    return o;
+}
+
+}  // namespace ff

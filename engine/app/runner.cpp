@@ -1,0 +1,81 @@
+// The runner: options, logging, the run loop and clean exits.
+#include "engine/app/runner.h"
+
+#include "engine/app/app.h"
+#include "engine/app/control.h"
+#include "engine/core/log.h"
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+namespace ff {
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void onSignal(int) { g_stop = true; }
+
+std::filesystem::path dataDirFrom(const std::filesystem::path& builtIn) {
+    if (const char* env = std::getenv("FIVEFOLD_DATA"); env && *env) return env;
+    return builtIn;
+}
+
+// Runs frames until the limit or a signal. Windowed runs pace themselves to 60 frames a second.
+int runLoop(App& app) {
+    const bool paced = !app.options().headless;
+    const auto frame = std::chrono::microseconds(16'667);
+    auto next = std::chrono::steady_clock::now();
+    std::string reported;
+    while (!g_stop && !app.limitReached()) {
+        app.step();
+        const ActiveScene& scene = app.world().activeScene();
+        if (scene.name != reported) {
+            reported = scene.name;
+            log::info("frame {}: scene \"{}\" (build index {}) is running with {} root objects",
+                      app.framesRun(), scene.name, scene.buildIndex, app.world().roots().size());
+        }
+        if (paced) {
+            next += frame;
+            std::this_thread::sleep_until(next);
+        }
+    }
+    log::info("ran {} frames ({:.2f} s of game time); exiting", app.framesRun(),
+              app.world().time().time());
+    return 0;
+}
+
+}  // namespace
+
+int runMain(int argc, char** argv, void (*registerGame)(), const std::filesystem::path& dataDir) {
+    auto parsed = parseOptions(argc, argv, dataDirFrom(dataDir));
+    if (auto* exit = std::get_if<ExitNow>(&parsed)) return exit->status;
+    RunOptions options = std::get<RunOptions>(parsed);
+
+    if (options.savePath.empty()) options.savePath = defaultSavePath();
+    log::Options logOptions;
+    logOptions.consoleLevel = *log::parseLevel(options.logLevel);
+    logOptions.file = options.logFile.value_or(options.savePath.parent_path() / "fivefold.log");
+    try {
+        log::configure(logOptions);
+    } catch (const std::exception& e) {
+        std::cerr << "fivefold: cannot open the log file " << logOptions.file->string() << ": "
+                  << e.what() << '\n';
+        return 1;
+    }
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
+    try {
+        App app(options, registerGame);
+        const int status = options.control ? runControl(app) : runLoop(app);
+        spdlog::default_logger()->flush();
+        return status;
+    } catch (const StartError& e) {
+        log::error("cannot start: {}", e.what());
+        return 1;
+    }
+}
+
+}  // namespace ff
