@@ -558,6 +558,7 @@ void World::step() {
     beginFrame();
     phases_.frameStart.raise();
     input_.beginFrame();
+    phases_.uiEvents.raise();
     runStarts();
     runFixedSteps();
     runPhase(&Component::frameStep, "frameStep");

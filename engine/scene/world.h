@@ -33,6 +33,7 @@ struct ActiveScene {
 // Points in the frame that services hook into (scene replacement, asset completions, physics).
 struct FramePhases {
     Event<> frameStart;      // before input: scene replacement happens here
+    Event<> uiEvents;        // after input: the UI event system presses, releases and clicks
     Event<> afterFixedStep;  // after each fixed step's hooks: the physics step and trigger calls
     Event<> routines;        // between timed routines and async continuations: asset completions
     Event<> beforeLateStep;  // animation controllers advance here

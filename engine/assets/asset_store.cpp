@@ -1,0 +1,350 @@
+// The asset store: catalogue validation, the asset type registry, deferred loads whose files
+// are read on worker threads but delivered at fixed points of the frame, template building
+// that tolerates templates naming each other, and scene switching.
+#include "engine/assets/asset_store.h"
+
+#include "engine/assets/project_settings.h"
+#include "engine/core/log.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace ff {
+namespace {
+
+// Why a path from data may not be used: it must stay inside its folder.
+std::optional<std::string> outsideProblem(const std::string& text, std::string_view folder) {
+    const std::filesystem::path path(text);
+    if (text.empty()) return "expected a file path, got an empty string";
+    if (path.has_root_path())
+        return fmt::format("\"{}\" must be a path relative to {}", text, folder);
+    for (const auto& part : path)
+        if (part == "..")
+            return fmt::format("\"{}\" must stay inside {} (no \"..\")", text, folder);
+    return std::nullopt;
+}
+
+std::string describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "a non-standard exception";
+    }
+}
+
+// Takes the entries whose frame has come, keeping the order of the rest.
+template <typename T>
+std::vector<T> takeDue(std::vector<T>& list, std::uint64_t now) {
+    std::vector<T> ready;
+    std::vector<T> waiting;
+    for (T& item : list) (item.frame <= now ? ready : waiting).push_back(std::move(item));
+    list = std::move(waiting);
+    return ready;
+}
+
+const ProjectSettings& projectOf(const FieldContext& ctx) {
+    if (!ctx.assets()) ctx.fail("scenes and templates are read through an asset store");
+    return ctx.assets()->world().settings();
+}
+
+}  // namespace
+
+// --- asset types -------------------------------------------------------------------------
+
+AssetTypeRegistry::AssetTypeRegistry() {
+    add(AssetType{std::string(kSceneAssetType), typeid(SceneData),
+                  [](const nlohmann::json& j, FieldContext& ctx) -> std::shared_ptr<const void> {
+                      return std::make_shared<SceneData>(
+                          parseScene(j, ctx.file(), ctx.assets(), projectOf(ctx)));
+                  }});
+    add(AssetType{std::string(kTemplateAssetType), typeid(Template),
+                  [](const nlohmann::json& j, FieldContext& ctx) -> std::shared_ptr<const void> {
+                      return std::make_shared<Template>(
+                          parseTemplate(j, ctx.file(), ctx.assets(), projectOf(ctx)));
+                  }});
+}
+
+AssetTypeRegistry& AssetTypeRegistry::instance() {
+    static AssetTypeRegistry registry;
+    return registry;
+}
+
+void AssetTypeRegistry::add(AssetType type) {
+    std::erase_if(types_, [&](const auto& entry) { return entry.second.type == type.type; });
+    std::string name = type.name;
+    types_.insert_or_assign(std::move(name), std::move(type));
+}
+
+const AssetType* AssetTypeRegistry::byName(std::string_view name) const {
+    auto it = types_.find(name);
+    return it != types_.end() ? &it->second : nullptr;
+}
+
+const AssetType* AssetTypeRegistry::byType(std::type_index type) const {
+    for (const auto& [name, entry] : types_)
+        if (entry.type == type) return &entry;
+    return nullptr;
+}
+
+std::vector<std::string> AssetTypeRegistry::names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, entry] : types_) out.push_back(name);
+    return out;
+}
+
+// --- the store ---------------------------------------------------------------------------
+
+AssetStore::AssetStore(World& world, std::filesystem::path dataDir)
+    : world_(world), dataDir_(std::move(dataDir)) {
+    readCatalogue();
+    for (const std::string& scene : world_.settings().scenes)
+        if (auto problem = keyProblem(scene, kSceneAssetType))
+            throw DataError(
+                fmt::format("the project's scene list names \"{}\": {}", scene, *problem));
+    frameStart_ = world_.phases().frameStart.subscribe([this] { switchScenes(); });
+    routines_ = world_.phases().routines.subscribe([this] { deliver(); });
+}
+
+AssetStore::~AssetStore() {
+    world_.phases().frameStart.unsubscribe(frameStart_);
+    world_.phases().routines.unsubscribe(routines_);
+}
+
+void AssetStore::readCatalogue() {
+    const std::string shown = label("catalog.json");
+    const nlohmann::json document =
+        parseJson(readTextFile(dataDir_ / "catalog.json", shown), shown);
+    FieldContext ctx(shown);
+    ctx.checkKeys(document, {"assets"});
+    auto assets = document.find("assets");
+    if (assets == document.end()) ctx.fail("missing \"assets\"");
+    auto scope = ctx.at("assets");
+    if (!assets->is_object()) ctx.expected("an object of assets by key", *assets);
+    for (const auto& [key, value] : assets->items()) {
+        auto entryScope = ctx.at(key);
+        if (key.empty()) ctx.fail("expected a non-empty key");
+        ctx.checkKeys(value, {"type", "file"});
+        Entry entry;
+        std::string file;
+        if (!readMember(value, "type", entry.type, ctx)) ctx.fail("missing \"type\"");
+        if (!readMember(value, "file", file, ctx)) ctx.fail("missing \"file\"");
+        if (!AssetTypeRegistry::instance().byName(entry.type)) {
+            auto typeScope = ctx.at("type");
+            ctx.failUnknown("asset type", entry.type, AssetTypeRegistry::instance().names());
+        }
+        if (auto problem = outsideProblem(file, "the data directory")) {
+            auto fileScope = ctx.at("file");
+            ctx.fail(*problem);
+        }
+        entry.file = std::filesystem::path(file).lexically_normal();
+        catalogue_.emplace(key, std::move(entry));
+    }
+}
+
+std::string AssetStore::label(const std::filesystem::path& relative) const {
+    return dataFileLabel(dataDir_, relative);
+}
+
+std::uint64_t AssetStore::nextFrame() const {
+    return world_.time().frameCount + 1;
+}
+
+bool AssetStore::contains(std::string_view key) const {
+    return catalogue_.find(key) != catalogue_.end();
+}
+
+std::optional<std::string> AssetStore::typeOf(std::string_view key) const {
+    auto it = catalogue_.find(key);
+    if (it == catalogue_.end()) return std::nullopt;
+    return it->second.type;
+}
+
+std::optional<std::string> AssetStore::keyProblem(std::string_view key,
+                                                  std::string_view expectedType) const {
+    auto it = catalogue_.find(key);
+    if (it == catalogue_.end())
+        return fmt::format("no asset with key \"{}\" in {}", key, label("catalog.json"));
+    if (it->second.type != expectedType)
+        return fmt::format("asset \"{}\" is of type \"{}\", expected \"{}\"", key, it->second.type,
+                           expectedType);
+    return std::nullopt;
+}
+
+// --- loading -----------------------------------------------------------------------------
+
+void AssetStore::request(std::string key, std::type_index type, Delivery deliver) {
+    const AssetType* assetType = AssetTypeRegistry::instance().byType(type);
+    std::optional<std::string> problem =
+        assetType ? keyProblem(key, assetType->name)
+                  : fmt::format("no asset type is registered for the C++ type {}", type.name());
+    if (!problem) startRead(key);
+    due_.push_back(Due{nextFrame(), [this, key = std::move(key), problem = std::move(problem),
+                                     deliver = std::move(deliver)] {
+                           std::shared_ptr<const void> value;
+                           std::exception_ptr error;
+                           try {
+                               if (problem) throw DataError(*problem);
+                               value = materialize(key);
+                           } catch (...) {
+                               error = std::current_exception();
+                               log::error("loading asset \"{}\" failed: {}", key, describe(error));
+                           }
+                           deliver(std::move(value), error);
+                       }});
+}
+
+void AssetStore::startRead(const std::string& key) {
+    if (loaded_.count(key) || reading_.count(key)) return;
+    const Entry& entry = catalogue_.find(key)->second;
+    // The worker gets copies of everything it touches.
+    reading_.emplace(
+        key, std::async(std::launch::async, readTextFile, dataDir_ / entry.file, label(entry.file))
+                 .share());
+}
+
+std::string AssetStore::bytesOf(const std::string& key) {
+    if (auto it = reading_.find(key); it != reading_.end()) {
+        const std::shared_future<std::string> pending = std::move(it->second);
+        reading_.erase(it);
+        return pending.get();  // joins the worker
+    }
+    const Entry& entry = catalogue_.find(key)->second;
+    return readTextFile(dataDir_ / entry.file, label(entry.file));
+}
+
+std::shared_ptr<const void> AssetStore::materialize(const std::string& key) {
+    if (auto it = loaded_.find(key); it != loaded_.end()) return it->second;
+    const Entry& entry = catalogue_.find(key)->second;
+    const std::string shown = label(entry.file);
+    const nlohmann::json document = parseJson(bytesOf(key), shown);
+    std::shared_ptr<const void> value;
+    if (entry.type == kTemplateAssetType) {
+        value = buildTemplate(key, document, shown);
+    } else {
+        const AssetType* type = AssetTypeRegistry::instance().byName(entry.type);
+        if (!type)
+            throw DataError(
+                fmt::format("{}: asset type \"{}\" is no longer registered", shown, entry.type));
+        value = decode(*type, document, shown);
+    }
+    loaded_.emplace(key, value);
+    if (!building_.empty()) loadedInsideBuild_.push_back(key);
+    return value;
+}
+
+std::shared_ptr<const void> AssetStore::decode(const AssetType& type,
+                                               const nlohmann::json& document,
+                                               const std::string& shown) {
+    FieldContext ctx(shown, FieldContext::Pass::Bind, this);
+    std::shared_ptr<const void> value = type.decode(document, ctx);
+    if (!value)
+        throw DataError(fmt::format("{}: the {} decoder returned nothing", shown, type.name));
+    return value;
+}
+
+std::shared_ptr<const Template> AssetStore::buildTemplate(const std::string& key,
+                                                          const nlohmann::json& document,
+                                                          const std::string& shown) {
+    // The template exists before its content, so references back to it (from itself or from
+    // templates it names) can link to it while it is parsed.
+    auto made = std::make_shared<Template>();
+    building_.emplace(key, made);
+    const bool outermost = building_.size() == 1;
+    try {
+        *made = parseTemplate(document, shown, this, world_.settings());
+    } catch (...) {
+        building_.erase(key);
+        if (outermost) {
+            for (const std::string& linked : loadedInsideBuild_) loaded_.erase(linked);
+            loadedInsideBuild_.clear();
+        }
+        throw;
+    }
+    building_.erase(key);
+    if (outermost) loadedInsideBuild_.clear();
+    return made;
+}
+
+std::shared_ptr<const Template> AssetStore::templateNow(const std::string& key) {
+    if (auto it = building_.find(key); it != building_.end()) return it->second;
+    if (auto problem = keyProblem(key, kTemplateAssetType)) throw DataError(*problem);
+    return std::static_pointer_cast<const Template>(materialize(key));
+}
+
+std::shared_ptr<const void> AssetStore::resourceNow(const std::string& relativePath,
+                                                    std::type_index type) {
+    if (auto problem = outsideProblem(relativePath, "the resources folder"))
+        throw DataError(fmt::format("resource {}", *problem));
+    const std::filesystem::path relative =
+        std::filesystem::path("resources") / std::filesystem::path(relativePath).lexically_normal();
+    const std::string shown = label(relative);
+    const AssetType* assetType = AssetTypeRegistry::instance().byType(type);
+    if (!assetType)
+        throw DataError(
+            fmt::format("{}: no asset type is registered for the C++ type {}", shown, type.name()));
+    if (auto it = resources_.find(relative.generic_string()); it != resources_.end()) {
+        if (it->second.type != assetType->name)
+            throw DataError(fmt::format("{}: already loaded as \"{}\", asked for \"{}\"", shown,
+                                        it->second.type, assetType->name));
+        return it->second.value;
+    }
+    const nlohmann::json document = parseJson(readTextFile(dataDir_ / relative, shown), shown);
+    std::shared_ptr<const void> value = decode(*assetType, document, shown);
+    resources_.emplace(relative.generic_string(), Resource{assetType->name, value});
+    return value;
+}
+
+void AssetStore::deliver() {
+    for (Due& due : takeDue(due_, world_.time().frameCount)) due.run();
+}
+
+// --- scenes ------------------------------------------------------------------------------
+
+Task<void> AssetStore::loadScene(std::string key) {
+    std::optional<std::string> problem = keyProblem(key, kSceneAssetType);
+    return requestScene(std::move(key), std::move(problem));
+}
+
+Task<void> AssetStore::reloadActiveScene() {
+    const std::string& active = world_.activeScene().name;
+    if (active.empty()) return requestScene("", "no scene is active, so there is none to reload");
+    return loadScene(active);
+}
+
+Task<void> AssetStore::requestScene(std::string key, std::optional<std::string> problem) {
+    TaskSource<void> source;
+    if (!problem) startRead(key);
+    sceneRequests_.push_back(SceneRequest{nextFrame(), std::move(key), std::move(problem), source});
+    return source.task();
+}
+
+void AssetStore::switchScenes() {
+    const std::uint64_t now = world_.time().frameCount;
+    for (SceneRequest& request : takeDue(sceneRequests_, now)) {
+        std::exception_ptr error;
+        try {
+            if (request.problem) throw DataError(*request.problem);
+            const auto scene = std::static_pointer_cast<const SceneData>(materialize(request.key));
+            const auto& order = world_.settings().scenes;
+            const auto listed = std::find(order.begin(), order.end(), request.key);
+            const int buildIndex =
+                listed == order.end() ? -1 : static_cast<int>(listed - order.begin());
+            world_.replaceScene(ActiveScene{request.key, buildIndex},
+                                [&] { spawn(world_, *scene); });
+        } catch (...) {
+            error = std::current_exception();
+            log::error("loading scene \"{}\" failed: {}", request.key, describe(error));
+        }
+        due_.push_back(Due{now, [source = request.source, error]() mutable {
+                               if (error)
+                                   source.fail(error);
+                               else
+                                   source.complete();
+                           }});
+    }
+}
+
+}  // namespace ff

@@ -1,0 +1,209 @@
+// The asset store: the catalogue that maps keys to files inside the data directory, the asset
+// types with their decoders, loading by key (always completed in a later frame's routine
+// phase), synchronous loads from the built-in resources folder, and scene loading.
+//
+// <data>/catalog.json: {"assets": {"<key>": {"type": "<asset type>", "file": "<relative path>"}}}
+// Keys are only ever looked up in the catalogue, never used as paths; catalogue paths must be
+// relative and may not climb out of the data directory.
+#pragma once
+
+#include "engine/core/event.h"
+#include "engine/routine/task.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/scene_data.h"
+#include "engine/scene/world.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace ff {
+
+inline constexpr std::string_view kSceneAssetType = "scene";        // SceneData
+inline constexpr std::string_view kTemplateAssetType = "template";  // Template
+
+struct AssetType {
+    std::string name;
+    std::type_index type;
+    // Builds the asset from its file's JSON, reporting problems through the context.
+    std::function<std::shared_ptr<const void>(const nlohmann::json&, FieldContext&)> decode;
+};
+
+// Process-wide, like the component registry; "scene" and "template" are there from the start.
+class AssetTypeRegistry {
+public:
+    static AssetTypeRegistry& instance();
+    // Registering a name or a C++ type again replaces the earlier registration.
+    void add(AssetType type);
+    const AssetType* byName(std::string_view name) const;
+    const AssetType* byType(std::type_index type) const;
+    std::vector<std::string> names() const;
+
+private:
+    AssetTypeRegistry();
+    std::map<std::string, AssetType, std::less<>> types_;
+};
+
+// decode: (const nlohmann::json&, FieldContext&) -> std::shared_ptr<T>, failing through the
+// context (FieldContext::fail and friends) on bad data.
+template <typename T, typename Decode>
+void registerAssetType(std::string name, Decode decode) {
+    AssetTypeRegistry::instance().add(
+        AssetType{std::move(name), typeid(T),
+                  [decode = std::move(decode)](const nlohmann::json& j,
+                                               FieldContext& ctx) -> std::shared_ptr<const void> {
+                      std::shared_ptr<const T> value = decode(j, ctx);
+                      return value;
+                  }});
+}
+
+template <typename T>
+class DataAssetBuilder {
+public:
+    explicit DataAssetBuilder(std::shared_ptr<std::vector<NamedField<T>>> fields)
+        : fields_(std::move(fields)) {}
+
+    // The member may be declared in a base class of T.
+    template <typename Owner, typename M>
+        requires std::is_base_of_v<Owner, T>
+    DataAssetBuilder& field(std::string name, M Owner::*member) {
+        detail::addField(*fields_,
+                         NamedField<T>{std::move(name), detail::memberReader<T, T>(member)});
+        return *this;
+    }
+
+private:
+    std::shared_ptr<std::vector<NamedField<T>>> fields_;
+};
+
+// A plain data asset: its file is a JSON object of named field values, read with the same
+// codecs as component fields; a name that is not a registered field is an error.
+template <typename T>
+DataAssetBuilder<T> registerDataAsset(std::string name) {
+    auto fields = std::make_shared<std::vector<NamedField<T>>>();
+    registerAssetType<T>(name, [fields, name](const nlohmann::json& j, FieldContext& ctx) {
+        auto value = std::make_shared<T>();
+        readFields(*value, *fields, j, name, ctx);
+        return value;
+    });
+    return DataAssetBuilder<T>(fields);
+}
+
+class AssetStore {
+public:
+    // Reads <dataDir>/catalog.json and checks that every scene the project lists is in it;
+    // throws DataError. Hooks into the world's frame: destroy the store before its world.
+    AssetStore(World& world, std::filesystem::path dataDir);
+    ~AssetStore();
+    AssetStore(const AssetStore&) = delete;
+    AssetStore& operator=(const AssetStore&) = delete;
+
+    World& world() const { return world_; }
+
+    bool contains(std::string_view key) const;
+    std::optional<std::string> typeOf(std::string_view key) const;
+    // Why key cannot be loaded as an asset of expectedType; nothing when it can.
+    std::optional<std::string> keyProblem(std::string_view key,
+                                          std::string_view expectedType) const;
+
+    // Completes in the routine phase of the frame after the call (frame 1 before any frame),
+    // never inside it, failing with DataError on a bad key or bad data. A loaded asset stays
+    // loaded: the same key gives the same instance.
+    template <typename T>
+    Task<std::shared_ptr<const T>> load(std::string key) {
+        TaskSource<std::shared_ptr<const T>> source;
+        request(std::move(key), typeid(T),
+                [source](std::shared_ptr<const void> value, std::exception_ptr error) mutable {
+                    if (error)
+                        source.fail(error);
+                    else
+                        source.complete(std::static_pointer_cast<const T>(std::move(value)));
+                });
+        return source.task();
+    }
+
+    // Synchronous, from <data>/resources/; the path must be relative and stay inside it.
+    // Throws DataError. The same path gives the same instance.
+    template <typename T>
+    std::shared_ptr<const T> loadResource(const std::string& relativePath) {
+        return std::static_pointer_cast<const T>(resourceNow(relativePath, typeid(T)));
+    }
+
+    // Synchronous: templates that a file being validated names are loaded with it. Throws
+    // DataError.
+    std::shared_ptr<const Template> templateNow(const std::string& key);
+
+    // Replaces the active scene at the start of the frame after the call: the old scene's
+    // objects (not the surviving ones) go, the new ones are created and their creation hooks
+    // run; the task completes in that frame's routine phase. A scene that fails to load leaves
+    // the current one as it is and fails the task (the error is also logged).
+    Task<void> loadScene(std::string key);
+    Task<void> reloadActiveScene();
+
+private:
+    using Delivery = std::function<void(std::shared_ptr<const void>, std::exception_ptr)>;
+    struct Entry {
+        std::string type;
+        std::filesystem::path file;  // relative to the data directory
+    };
+    struct Resource {
+        std::string type;
+        std::shared_ptr<const void> value;
+    };
+    struct Due {
+        std::uint64_t frame;  // completes in this frame's routine phase
+        std::function<void()> run;
+    };
+    struct SceneRequest {
+        std::uint64_t frame;  // switches at this frame's start
+        std::string key;
+        std::optional<std::string> problem;
+        TaskSource<void> source;
+    };
+
+    void readCatalogue();
+    std::string label(const std::filesystem::path& relative) const;
+    std::uint64_t nextFrame() const;
+    void request(std::string key, std::type_index type, Delivery deliver);
+    Task<void> requestScene(std::string key, std::optional<std::string> problem);
+    void startRead(const std::string& key);
+    std::string bytesOf(const std::string& key);
+    std::shared_ptr<const void> materialize(const std::string& key);
+    std::shared_ptr<const void> decode(const AssetType& type, const nlohmann::json& document,
+                                       const std::string& shown);
+    std::shared_ptr<const Template> buildTemplate(const std::string& key,
+                                                  const nlohmann::json& document,
+                                                  const std::string& shown);
+    std::shared_ptr<const void> resourceNow(const std::string& relativePath, std::type_index type);
+    void switchScenes();
+    void deliver();
+
+    World& world_;
+    std::filesystem::path dataDir_;
+    std::map<std::string, Entry, std::less<>> catalogue_;
+    std::map<std::string, std::shared_ptr<const void>, std::less<>> loaded_;
+    std::map<std::string, Resource, std::less<>> resources_;  // by path inside resources/
+    std::map<std::string, std::shared_future<std::string>, std::less<>> reading_;  // on workers
+    // Templates being parsed, so that templates naming each other (or themselves) resolve.
+    std::map<std::string, std::shared_ptr<Template>, std::less<>> building_;
+    // Loaded while an outer template was being built: they may link to it, so they go with it
+    // if it fails.
+    std::vector<std::string> loadedInsideBuild_;
+    std::vector<Due> due_;
+    std::vector<SceneRequest> sceneRequests_;
+    Subscription frameStart_ = 0;
+    Subscription routines_ = 0;
+};
+
+}  // namespace ff
