@@ -25,16 +25,6 @@ std::optional<std::string> outsideProblem(const std::string& text, std::string_v
     return std::nullopt;
 }
 
-std::string describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "a non-standard exception";
-    }
-}
-
 // Takes the entries whose frame has come, keeping the order of the rest.
 template <typename T>
 std::vector<T> takeDue(std::vector<T>& list, std::uint64_t now) {
@@ -190,7 +180,7 @@ void AssetStore::request(std::string key, std::type_index type, Delivery deliver
                                value = materialize(key);
                            } catch (...) {
                                error = std::current_exception();
-                               log::error("loading asset \"{}\" failed: {}", key, describe(error));
+                               log::error("loading asset \"{}\" failed: {}", key, log::describe(error));
                            }
                            deliver(std::move(value), error);
                        }});
@@ -336,7 +326,7 @@ void AssetStore::switchScenes() {
                                 [&] { spawn(world_, *scene); });
         } catch (...) {
             error = std::current_exception();
-            log::error("loading scene \"{}\" failed: {}", request.key, describe(error));
+            log::error("loading scene \"{}\" failed: {}", request.key, log::describe(error));
         }
         due_.push_back(Due{now, [source = request.source, error]() mutable {
                                if (error)

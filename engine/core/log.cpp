@@ -87,6 +87,16 @@ Recent since(std::uint64_t from) {
     return record()->since(from);
 }
 
+std::string describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "a non-standard exception";
+    }
+}
+
 const char* levelName(Level level) {
     switch (level) {
         case Level::Info: return "info";

@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,6 +41,8 @@ struct Recent {
 Recent since(std::uint64_t since);
 
 const char* levelName(Level level);
+// The message of a caught error, for log lines and error answers.
+std::string describe(const std::exception_ptr& error);
 std::optional<spdlog::level::level_enum> parseLevel(const std::string& name);
 
 template <typename... Args>

@@ -158,13 +158,7 @@ void Scheduler::resumeAsync() {
 }
 
 void Scheduler::reportError(RoutineId id, std::exception_ptr error) {
-    std::string what = "unknown error";
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        what = e.what();
-    } catch (...) {
-    }
+    const std::string what = log::describe(error);
     auto it = frames_.find(id);
     const char* kind = it != frames_.end() && it->second.kind == Kind::Timed ? "timed" : "asynchronous";
     std::string owner;

@@ -2,6 +2,7 @@
 // are reported, resources, and the project settings file.
 #include "engine/assets/asset_store.h"
 #include "engine/assets/project_settings.h"
+#include "engine/core/log.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -27,20 +28,9 @@ struct Tuning {
 // Never registered as an asset type.
 struct Stranger {};
 
-void writeFile(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-}
+using fftest::writeFile;
 
-std::string messageOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "a non-standard exception";
-    }
-}
+std::string messageOf(const std::exception_ptr& error) { return ff::log::describe(error); }
 
 class AssetStoreTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // surviving objects, build index and reload, copies of templates, and every way a file is
 // rejected without touching the running scene.
 #include "engine/assets/asset_store.h"
+#include "engine/core/log.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene_data.h"
 #include "tests/support/temp_dir.h"
@@ -75,20 +76,9 @@ struct Fixed : ff::Component {
     explicit Fixed(int) {}
 };
 
-void writeFile(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-}
+using fftest::writeFile;
 
-std::string messageOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "a non-standard exception";
-    }
-}
+std::string messageOf(const std::exception_ptr& error) { return ff::log::describe(error); }
 
 ff::ProjectSettings projectSettings() {
     ff::ProjectSettings settings;
