@@ -2,6 +2,8 @@
 #include "engine/app/app.h"
 
 #include "engine/assets/project_settings.h"
+#include "engine/audio/audio_assets.h"
+#include "engine/audio/audio_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 
@@ -9,6 +11,7 @@ namespace ff {
 
 App::App(const RunOptions& options, void (*registerGame)()) : options_(options) {
     if (options_.savePath.empty()) options_.savePath = defaultSavePath();
+    registerAudio();
     registerGame();
 
     ProjectSettings settings;
@@ -28,6 +31,8 @@ App::App(const RunOptions& options, void (*registerGame)()) : options_(options) 
 
     try {
         save_ = SqliteKvStore::open(options_.savePath);
+        // Before the store: clips decoded while a backend exists are prepared for it.
+        world_->provide<AudioBackend>(makeAudioBackend(options_.headless));
         assets_ = std::make_shared<AssetStore>(*world_, options_.dataDir);
     } catch (const std::exception& e) {
         throw StartError(e.what());

@@ -49,12 +49,14 @@ AssetTypeRegistry::AssetTypeRegistry() {
                   [](const nlohmann::json& j, FieldContext& ctx) -> std::shared_ptr<const void> {
                       return std::make_shared<SceneData>(
                           parseScene(j, ctx.file(), ctx.assets(), projectOf(ctx)));
-                  }});
+                  },
+                  {}});
     add(AssetType{std::string(kTemplateAssetType), typeid(Template),
                   [](const nlohmann::json& j, FieldContext& ctx) -> std::shared_ptr<const void> {
                       return std::make_shared<Template>(
                           parseTemplate(j, ctx.file(), ctx.assets(), projectOf(ctx)));
-                  }});
+                  },
+                  {}});
 }
 
 AssetTypeRegistry& AssetTypeRegistry::instance() {
@@ -209,27 +211,26 @@ std::shared_ptr<const void> AssetStore::materialize(const std::string& key) {
     if (auto it = loaded_.find(key); it != loaded_.end()) return it->second;
     const Entry& entry = catalogue_.find(key)->second;
     const std::string shown = label(entry.file);
-    const nlohmann::json document = parseJson(bytesOf(key), shown);
     std::shared_ptr<const void> value;
     if (entry.type == kTemplateAssetType) {
-        value = buildTemplate(key, document, shown);
+        value = buildTemplate(key, parseJson(bytesOf(key), shown), shown);
     } else {
         const AssetType* type = AssetTypeRegistry::instance().byName(entry.type);
         if (!type)
             throw DataError(
                 fmt::format("{}: asset type \"{}\" is no longer registered", shown, entry.type));
-        value = decode(*type, document, shown);
+        value = decode(*type, key, bytesOf(key), shown);
     }
     loaded_.emplace(key, value);
     if (!building_.empty()) loadedInsideBuild_.push_back(key);
     return value;
 }
 
-std::shared_ptr<const void> AssetStore::decode(const AssetType& type,
-                                               const nlohmann::json& document,
-                                               const std::string& shown) {
+std::shared_ptr<const void> AssetStore::decode(const AssetType& type, const std::string& key,
+                                               const std::string& bytes, const std::string& shown) {
     FieldContext ctx(shown, FieldContext::Pass::Bind, this);
-    std::shared_ptr<const void> value = type.decode(document, ctx);
+    std::shared_ptr<const void> value = type.decodeBytes ? type.decodeBytes(bytes, key, ctx)
+                                                         : type.decode(parseJson(bytes, shown), ctx);
     if (!value)
         throw DataError(fmt::format("{}: the {} decoder returned nothing", shown, type.name));
     return value;
@@ -281,8 +282,8 @@ std::shared_ptr<const void> AssetStore::resourceNow(const std::string& relativeP
                                         it->second.type, assetType->name));
         return it->second.value;
     }
-    const nlohmann::json document = parseJson(readTextFile(dataDir_ / relative, shown), shown);
-    std::shared_ptr<const void> value = decode(*assetType, document, shown);
+    std::shared_ptr<const void> value =
+        decode(*assetType, relative.generic_string(), readTextFile(dataDir_ / relative, shown), shown);
     resources_.emplace(relative.generic_string(), Resource{assetType->name, value});
     return value;
 }

@@ -38,6 +38,10 @@ struct AssetType {
     std::type_index type;
     // Builds the asset from its file's JSON, reporting problems through the context.
     std::function<std::shared_ptr<const void>(const nlohmann::json&, FieldContext&)> decode;
+    // For binary files (sounds): builds the asset from the file's bytes and its key instead.
+    std::function<std::shared_ptr<const void>(std::string_view bytes, const std::string& key,
+                                              FieldContext&)>
+        decodeBytes;
 };
 
 // Process-wide, like the component registry; "scene" and "template" are there from the start.
@@ -65,7 +69,21 @@ void registerAssetType(std::string name, Decode decode) {
                                                FieldContext& ctx) -> std::shared_ptr<const void> {
                       std::shared_ptr<const T> value = decode(j, ctx);
                       return value;
-                  }});
+                  },
+                  {}});
+}
+
+// decode: (std::string_view bytes, const std::string& key, FieldContext&) -> std::shared_ptr<T>,
+// for files that are not JSON.
+template <typename T, typename Decode>
+void registerBinaryAssetType(std::string name, Decode decode) {
+    AssetTypeRegistry::instance().add(AssetType{
+        std::move(name), typeid(T), {},
+        [decode = std::move(decode)](std::string_view bytes, const std::string& key,
+                                     FieldContext& ctx) -> std::shared_ptr<const void> {
+            std::shared_ptr<const T> value = decode(bytes, key, ctx);
+            return value;
+        }});
 }
 
 template <typename T>
@@ -180,8 +198,9 @@ private:
     void startRead(const std::string& key);
     std::string bytesOf(const std::string& key);
     std::shared_ptr<const void> materialize(const std::string& key);
-    std::shared_ptr<const void> decode(const AssetType& type, const nlohmann::json& document,
-                                       const std::string& shown);
+    // Decodes a file's bytes: as JSON unless the type reads binary files.
+    std::shared_ptr<const void> decode(const AssetType& type, const std::string& key,
+                                       const std::string& bytes, const std::string& shown);
     std::shared_ptr<const Template> buildTemplate(const std::string& key,
                                                   const nlohmann::json& document,
                                                   const std::string& shown);

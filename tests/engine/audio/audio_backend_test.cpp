@@ -1,0 +1,104 @@
+// Choosing the audio backend: headless runs never touch SDL audio, a run without a usable
+// audio device falls back to the null backend and says so, and the mixer backend drives SDL2_mixer
+// channels (checked on SDL's dummy driver, which opens no real device).
+#include "engine/audio/audio_backend.h"
+#include "engine/scene/fields.h"
+#include "tests/engine/audio/audio_support.h"
+#include "tests/support/quiet_log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+// Sets SDL_AUDIODRIVER for one test and puts back what was there.
+class AudioDriver {
+public:
+    explicit AudioDriver(const char* driver) {
+        if (const char* was = std::getenv("SDL_AUDIODRIVER")) previous_ = was;
+        setenv("SDL_AUDIODRIVER", driver, 1);
+    }
+    ~AudioDriver() {
+        if (previous_)
+            setenv("SDL_AUDIODRIVER", previous_->c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+    }
+    AudioDriver(const AudioDriver&) = delete;
+    AudioDriver& operator=(const AudioDriver&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
+bool loggedWarning(const std::string& part) {
+    for (const ff::log::Line& line : ff::log::since(0).lines)
+        if (line.level == ff::log::Level::Warning && line.text.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST(AudioBackendChoice, HeadlessRunsGetTheNullBackendWithoutSdlAudio) {
+    fftest::quietLog();
+    const auto backend = ff::makeAudioBackend(true);
+    EXPECT_EQ(backend->name(), "null");
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+TEST(AudioBackendChoice, NoAudioDeviceFallsBackToTheNullBackendAndSaysWhy) {
+    fftest::quietLog();
+    AudioDriver driver("no-such-driver");
+    const auto backend = ff::makeAudioBackend(false);
+    EXPECT_EQ(backend->name(), "null");
+    EXPECT_TRUE(loggedWarning("no audio device could be opened"));
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+TEST(AudioMixerBackend, PlaysPausesResumesAndStopsOnTheSourcesChannel) {
+    fftest::quietLog();
+    AudioDriver driver("dummy");
+    const auto backend = ff::makeAudioBackend(false);
+    ASSERT_EQ(backend->name(), "SDL2_mixer");
+    std::vector<int> tone(44100);  // a second, long enough to be still playing when checked
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = (i / 50) % 2 ? 8000 : -8000;
+    const auto clip = ff::decodeAudioClip(fftest::wavBytes(tone, 44100, 1), "Tone",
+                                          "data/audio/tone.wav", backend.get());
+    ASSERT_NE(clip->handle, nullptr);
+
+    const ff::Voice first = backend->acquire();
+    const ff::Voice second = backend->acquire();
+    EXPECT_NE(first, second);
+    backend->play(first, *clip, false, 0.5f);
+    EXPECT_EQ(Mix_Playing(first), 1);
+    EXPECT_EQ(Mix_Playing(second), 0);
+    EXPECT_EQ(Mix_Volume(first, -1), MIX_MAX_VOLUME / 2);
+    backend->pause(first);
+    EXPECT_EQ(Mix_Paused(first), 1);
+    backend->resume(first);
+    EXPECT_EQ(Mix_Paused(first), 0);
+    backend->stop(first);
+    EXPECT_EQ(Mix_Playing(first), 0);
+    backend->release(first);
+    backend->release(second);
+}
+
+TEST(AudioMixerBackend, AClipItCannotReadFailsNamingTheFile) {
+    fftest::quietLog();
+    AudioDriver driver("dummy");
+    const auto backend = ff::makeAudioBackend(false);
+    ASSERT_EQ(backend->name(), "SDL2_mixer");
+    try {
+        backend->prepare("not a wav file", "data/audio/bad.wav");
+        FAIL() << "prepared";
+    } catch (const ff::DataError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("data/audio/bad.wav: the mixer cannot load it", 0),
+                  0u)
+            << e.what();
+    }
+}
+
+}  // namespace
