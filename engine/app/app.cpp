@@ -1,17 +1,25 @@
 // Start-up of a game run and its frames.
 #include "engine/app/app.h"
 
+#include "engine/anim/anim_assets.h"
 #include "engine/assets/project_settings.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/render_components.h"
 #include "engine/audio/audio_assets.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/ui/ui_system.h"
 
 namespace ff {
 
 App::App(const RunOptions& options, void (*registerGame)()) : options_(options) {
     if (options_.savePath.empty()) options_.savePath = defaultSavePath();
     registerAudio();
+    registerAnimation();
+    registerPhysicsComponents();
+    registerRenderComponents();
+    registerUiComponents();
     registerGame();
 
     ProjectSettings settings;
@@ -24,15 +32,18 @@ App::App(const RunOptions& options, void (*registerGame)()) : options_(options) 
         throw StartError((options_.dataDir / "project.json").string() + ": lists no scenes to start with");
 
     world_ = std::make_unique<World>(settings);
-    if (options_.headless || options_.control)
-        world_->setClock(std::make_unique<VirtualClock>(secondsToTicks(options_.frameDelta)));
-    else
+    installPhysics(*world_);
+    const Presentation presentation = presentationOf(options_);
+    // Automation runs frames on command, on the virtual clock, even in a window.
+    if (presentation == Presentation::Window && !options_.control)
         world_->setClock(std::make_unique<WallClock>());
+    else
+        world_->setClock(std::make_unique<VirtualClock>(secondsToTicks(options_.frameDelta)));
 
     try {
         save_ = SqliteKvStore::open(options_.savePath);
         // Before the store: clips decoded while a backend exists are prepared for it.
-        world_->provide<AudioBackend>(makeAudioBackend(options_.headless));
+        world_->provide<AudioBackend>(makeAudioBackend(presentation != Presentation::Window));
         assets_ = std::make_shared<AssetStore>(*world_, options_.dataDir);
     } catch (const std::exception& e) {
         throw StartError(e.what());
@@ -40,17 +51,62 @@ App::App(const RunOptions& options, void (*registerGame)()) : options_(options) 
     world_->provide<KvStore>(save_);
     world_->provide<AssetStore>(assets_);
 
+    try {
+        openPresentation(presentation);
+    } catch (const std::exception& e) {
+        throw StartError(e.what());
+    }
+
     const std::uint64_t seed = options_.seed.value_or(std::random_device{}());
     Random::shared().seed(seed);
-    log::info("Fivefold {} starting: {} run, seed {}, save {}, data {}", FIVEFOLD_VERSION,
-              options_.headless ? "headless" : "windowed", seed, options_.savePath.string(),
-              options_.dataDir.string());
+    static const char* const kinds[] = {"headless", "offscreen", "windowed"};
+    log::info("Fivefold {} starting: {} run at {}x{}, seed {}, save {}, data {}", FIVEFOLD_VERSION,
+              kinds[static_cast<int>(presentation)], screen_.x, screen_.y, seed,
+              options_.savePath.string(), options_.dataDir.string());
 
     const std::string first = settings.scenes.front();
     (void)assets_->loadScene(first);
 }
 
-void App::step() { world_->step(); }
+void App::openPresentation(Presentation presentation) {
+    if (presentation == Presentation::Headless) {
+        resizeScreen({options_.width, options_.height});
+        return;
+    }
+    PlatformOptions platform;
+    platform.surface = presentation == Presentation::Window ? Surface::Window : Surface::Offscreen;
+    platform.size = {options_.width, options_.height};
+    // Frames on command or offscreen run as fast as they can.
+    const bool paced = presentation == Presentation::Window && !options_.control;
+    platform.vsync = paced;
+    platform.maxFramesPerSecond = paced ? 60.0 : 0.0;
+    platform_ = std::make_unique<Platform>(platform);
+    text_ = TextEngine::create();
+    world_->provide<TextEngine>(text_);
+    renderer_ = std::make_unique<Renderer>(platform_->api(), *text_, platform_->screenSize());
+    renderService_ = std::make_unique<RenderService>(*world_, *platform_, *renderer_);
+    renderService_->setUiSource([this](UiDrawList& list) { UiSystem::of(*world_).buildDrawList(list); });
+    resizeScreen(platform_->screenSize());
+}
+
+void App::resizeScreen(glm::ivec2 size) {
+    screen_ = size;
+    UiSystem::of(*world_).setScreenSize(glm::vec2(size));
+}
+
+void App::step() {
+    if (platform_) {
+        platform_->pumpEvents(world_->input());
+        if (platform_->screenSize() != screen_) resizeScreen(platform_->screenSize());
+    }
+    world_->step();
+    if (platform_) platform_->present();
+}
+
+Image App::screenshot() {
+    if (!renderService_) throw std::logic_error("this run renders nothing (use --offscreen)");
+    return renderService_->redraw();
+}
 
 bool App::limitReached() const {
     if (options_.frames && framesRun() >= *options_.frames) return true;

@@ -3,6 +3,11 @@
 
 #include "engine/app/options.h"
 #include "engine/assets/asset_store.h"
+#include "engine/platform/platform.h"
+#include "engine/render/image.h"
+#include "engine/render/renderer.h"
+#include "engine/render/render_service.h"
+#include "engine/render/text.h"
 #include "engine/save/kv_store.h"
 #include "engine/scene/world.h"
 
@@ -21,13 +26,22 @@ public:
     // Throws StartError with a one-line reason when any of that fails.
     App(const RunOptions& options, void (*registerGame)());
 
+    // One frame: platform events into input, the world's frame (which renders when this run
+    // renders), then the frame shown.
     void step();
     World& world() { return *world_; }
     AssetStore& assets() { return *assets_; }
     KvStore& save() { return *save_; }
     const RunOptions& options() const { return options_; }
-    int screenWidth() const { return options_.width; }
-    int screenHeight() const { return options_.height; }
+    // The drawable size in pixels: the window's, or the virtual screen's.
+    int screenWidth() const { return screen_.x; }
+    int screenHeight() const { return screen_.y; }
+    bool renders() const { return renderer_ != nullptr; }
+    // The current state drawn again and read back: what the last frame showed, without the
+    // objects removed at its end. Throws std::logic_error when the run renders nothing.
+    Image screenshot();
+    // True once the window was closed.
+    bool quitRequested() const { return platform_ && platform_->quitRequested(); }
     std::uint64_t framesRun() const { return world_->time().frameCount; }
     // The real clock (virtual in headless runs) in seconds since start.
     double clockSeconds() const { return ticksToSeconds(world_->time().realTime); }
@@ -35,10 +49,18 @@ public:
     bool limitReached() const;
 
 private:
+    void openPresentation(Presentation presentation);
+    void resizeScreen(glm::ivec2 size);
+
     RunOptions options_;
     std::unique_ptr<World> world_;
     std::shared_ptr<KvStore> save_;
     std::shared_ptr<AssetStore> assets_;
+    std::shared_ptr<TextEngine> text_;
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<RenderService> renderService_;
+    glm::ivec2 screen_;
 };
 
 }  // namespace ff

@@ -1,8 +1,17 @@
 // The automation interface's commands.
 #include "engine/app/control.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/png.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/rect.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/ui_system.h"
 
 #include <cmath>
 #include <iostream>
@@ -110,9 +119,28 @@ ControlInterface::ControlInterface(App& app) : app_(app) {
         return json{{"width", app_.screenWidth()}, {"height", app_.screenHeight()}};
     });
     addCommand("object", [this](const CommandArgs& a) { return object(a); });
+    addCommand("ui", [this](const CommandArgs& a) { return ui(a); });
+    addCommand("click", [this](const CommandArgs& a) { return click(a); });
     addCommand("find", [this](const CommandArgs& a) { return find(a); });
     addCommand("save", [this](const CommandArgs& a) { return save(a); });
     addCommand("log", [this](const CommandArgs& a) { return log(a); });
+    addCommand("screenshot", [this](const CommandArgs& a) {
+        const std::string path = a.string("path");
+        if (!app_.renders()) throw CommandError("this run renders nothing (start it with --offscreen)");
+        writePng(app_.screenshot(), path);
+        return json{{"path", path}};
+    });
+    addCommand("audio", [this](const CommandArgs&) {
+        json sources = json::array();
+        for (const AudioSource* a : app_.world().findObjectsOfType<AudioSource>(true)) {
+            sources.push_back({{"object", a->gameObject().name()},
+                               {"clip", a->clip() ? json(a->clip()->name) : json(nullptr)},
+                               {"playing", a->isPlaying()},
+                               {"paused", a->isPaused()},
+                               {"loop", a->loop()}});
+        }
+        return json{{"sources", sources}};
+    });
     addCommand("quit", [this](const CommandArgs&) {
         quit_ = true;
         return json::object();
@@ -159,7 +187,7 @@ json ControlInterface::object(const CommandArgs& a) {
     json components = json::array();
     for (const Component* c : o.components())
         components.push_back({{"type", c->typeName()}, {"enabled", c->enabled()}});
-    return json{{"name", o.name()},
+    json out{{"name", o.name()},
                 {"count", all.size()},
                 {"active", o.activeInHierarchy()},
                 {"tag", o.tag()},
@@ -167,6 +195,77 @@ json ControlInterface::object(const CommandArgs& a) {
                 {"rotation", json::array({r.x, r.y, r.z, r.w})},
                 {"scale", vec(o.transform().lossyScale())},
                 {"components", components}};
+    if (const Camera* camera = Camera::main(app_.world())) {
+        const ScreenPoint p = camera->worldToScreen(o.transform().position(),
+                                                    glm::vec2(app_.screenWidth(), app_.screenHeight()));
+        out["screen"] = {{"x", p.position.x}, {"y", p.position.y}, {"inFront", p.inFront}};
+    }
+    return out;
+}
+
+json ControlInterface::ui(const CommandArgs& a) {
+    const std::string name = a.string("name");
+    GameObject* found = nullptr;
+    for (GameObject* o : app_.world().findAll(name, true)) {
+        if (o->getComponent<UiRect>()) {
+            found = o;
+            break;
+        }
+    }
+    if (!found) throw CommandError("no UI object named \"" + name + "\"");
+    UiSystem::of(app_.world()).updateLayout();
+    json kinds = json::array();
+    json out{{"name", name}, {"active", found->activeInHierarchy()}};
+    if (const UiPanel* panel = found->getComponent<UiPanel>()) {
+        kinds.push_back(panel->kind());
+        out["shown"] = panel->isShown();
+    }
+    if (const Selectable* control = found->getComponent<Selectable>()) {
+        if (dynamic_cast<const Button*>(control)) kinds.push_back("button");
+        if (dynamic_cast<const Toggle*>(control)) kinds.push_back("toggle");
+        if (const auto* input = dynamic_cast<const InputField*>(control)) {
+            kinds.push_back("input");
+            out["text"] = input->text();
+        }
+        out["interactable"] = control->interactable;
+    }
+    if (const UiImage* image = found->getComponent<UiImage>()) {
+        kinds.push_back("image");
+        out["fill"] = image->fillAmount;
+    }
+    if (const UiLabel* label = found->getComponent<UiLabel>()) {
+        kinds.push_back("text");
+        out["text"] = label->text;
+    }
+    if (found->getComponent<ScrollView>()) kinds.push_back("scroll");
+    if (const UiGraphic* graphic = found->getComponent<UiGraphic>()) {
+        const glm::vec4 c = graphic->color;
+        out["color"] = json::array({c.r, c.g, c.b, c.a});
+    }
+    const UiBox box = found->getComponent<UiRect>()->screenRect();
+    out["rect"] = json::array({box.min.x, box.min.y, box.size.x, box.size.y});
+    out["kinds"] = kinds;
+    return out;
+}
+
+json ControlInterface::click(const CommandArgs& a) {
+    const std::string name = a.string("name");
+    UiRect* target = nullptr;
+    for (GameObject* o : app_.world().findAll(name, false)) {
+        if ((target = o->getComponent<UiRect>())) break;
+    }
+    if (!target) {
+        const bool inactive = !app_.world().findAll(name, true).empty();
+        throw CommandError(inactive ? "UI object \"" + name + "\" is not active"
+                                    : "no UI object named \"" + name + "\"");
+    }
+    UiSystem::of(app_.world()).updateLayout();
+    const glm::vec2 centre = target->screenRect().center();
+    Input& input = app_.world().input();
+    input.queuePointer(PointerAction::Down, centre);
+    runFrames(1);
+    input.queuePointer(PointerAction::Up, centre);
+    return runFrames(1);
 }
 
 json ControlInterface::find(const CommandArgs& a) {

@@ -52,6 +52,8 @@ public:
 private:
     nlohmann::json object(const CommandArgs& args);
     nlohmann::json find(const CommandArgs& args);
+    nlohmann::json ui(const CommandArgs& args);
+    nlohmann::json click(const CommandArgs& args);
     nlohmann::json save(const CommandArgs& args);
     nlohmann::json log(const CommandArgs& args);
 

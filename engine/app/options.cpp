@@ -20,6 +20,11 @@ std::variant<RunOptions, ExitNow> parseOptions(int argc, char** argv,
     std::string window = "540x960";
     std::string saveArg, dataArg, logFileArg;
     cli.add_flag("--headless", o.headless, "No window and no sound device; the virtual clock");
+    std::string screenshotArg;
+    cli.add_flag("--offscreen", o.offscreen,
+                 "Render every frame to an offscreen surface (works without a display)");
+    cli.add_option("--screenshot", screenshotArg,
+                   "Write a PNG of the last frame here when the run ends (implies --offscreen)");
     cli.add_flag("--control", o.control,
                  "Automation: one JSON command per line on standard input, one answer per line");
     cli.add_option("--seed", o.seed, "Seed of the shared random generator");
@@ -54,7 +59,20 @@ std::variant<RunOptions, ExitNow> parseOptions(int argc, char** argv,
     if (!saveArg.empty()) o.savePath = saveArg;
     if (!dataArg.empty()) o.dataDir = dataArg;
     if (!logFileArg.empty()) o.logFile = logFileArg;
+    if (!screenshotArg.empty()) {
+        if (!o.frames && !o.seconds && !o.control) {
+            std::cerr << "fivefold: --screenshot needs --frames or --seconds (or --control) to know "
+                         "when the run ends (see --help)\n";
+            return ExitNow{2};
+        }
+        o.screenshot = screenshotArg;
+    }
     return o;
+}
+
+Presentation presentationOf(const RunOptions& options) {
+    if (options.offscreen || options.screenshot) return Presentation::Offscreen;
+    return options.headless ? Presentation::Headless : Presentation::Window;
 }
 
 }  // namespace ff

@@ -4,6 +4,7 @@
 #include "engine/app/app.h"
 #include "engine/app/control.h"
 #include "engine/core/log.h"
+#include "engine/render/png.h"
 
 #include <atomic>
 #include <csignal>
@@ -28,7 +29,7 @@ int runLoop(App& app) {
     const auto frame = std::chrono::microseconds(16'667);
     auto next = std::chrono::steady_clock::now();
     std::string reported;
-    while (!g_stop && !app.limitReached()) {
+    while (!g_stop && !app.limitReached() && !app.quitRequested()) {
         app.step();
         const ActiveScene& scene = app.world().activeScene();
         if (scene.name != reported) {
@@ -44,6 +45,17 @@ int runLoop(App& app) {
     log::info("ran {} frames ({:.2f} s of game time); exiting", app.framesRun(),
               app.world().time().time());
     return 0;
+}
+
+int writeScreenshot(App& app, const std::filesystem::path& path) {
+    try {
+        writePng(app.screenshot(), path);
+        log::info("screenshot of frame {} written to {}", app.framesRun(), path.string());
+        return 0;
+    } catch (const std::exception& e) {
+        log::error("cannot write the screenshot: {}", e.what());
+        return 1;
+    }
 }
 
 }  // namespace
@@ -69,7 +81,8 @@ int runMain(int argc, char** argv, void (*registerGame)(), const std::filesystem
 
     try {
         App app(options, registerGame);
-        const int status = options.control ? runControl(app) : runLoop(app);
+        int status = options.control ? runControl(app) : runLoop(app);
+        if (status == 0 && options.screenshot) status = writeScreenshot(app, *options.screenshot);
         spdlog::default_logger()->flush();
         return status;
     } catch (const StartError& e) {

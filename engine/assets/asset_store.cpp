@@ -259,6 +259,15 @@ std::shared_ptr<const Template> AssetStore::buildTemplate(const std::string& key
     return made;
 }
 
+std::shared_ptr<const void> AssetStore::assetNow(const std::string& key, std::type_index type) {
+    const AssetType* assetType = AssetTypeRegistry::instance().byType(type);
+    if (!assetType)
+        throw DataError(fmt::format("asset \"{}\": no asset type is registered for the C++ type {}",
+                                    key, type.name()));
+    if (auto problem = keyProblem(key, assetType->name)) throw DataError(*problem);
+    return materialize(key);
+}
+
 std::shared_ptr<const Template> AssetStore::templateNow(const std::string& key) {
     if (auto it = building_.find(key); it != building_.end()) return it->second;
     if (auto problem = keyProblem(key, kTemplateAssetType)) throw DataError(*problem);

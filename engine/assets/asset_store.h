@@ -158,6 +158,13 @@ public:
         return std::static_pointer_cast<const T>(resourceNow(relativePath, typeid(T)));
     }
 
+    // Synchronous, for assets a component needs in the frame it is created (an animator's
+    // controller): the same instance load<T> gives. Throws DataError for a bad key or file.
+    template <typename T>
+    std::shared_ptr<const T> loadNow(const std::string& key) {
+        return std::static_pointer_cast<const T>(assetNow(key, typeid(T)));
+    }
+
     // Synchronous: templates that a file being validated names are loaded with it. Throws
     // DataError.
     std::shared_ptr<const Template> templateNow(const std::string& key);
@@ -198,6 +205,7 @@ private:
     void startRead(const std::string& key);
     std::string bytesOf(const std::string& key);
     std::shared_ptr<const void> materialize(const std::string& key);
+    std::shared_ptr<const void> assetNow(const std::string& key, std::type_index type);
     // Decodes a file's bytes: as JSON unless the type reads binary files.
     std::shared_ptr<const void> decode(const AssetType& type, const std::string& key,
                                        const std::string& bytes, const std::string& shown);

@@ -536,6 +536,17 @@ void World::runStarts() {
     pendingStart_ = std::move(waiting);
 }
 
+void World::deliverTriggerEnter(Component& collider, Component& other) {
+    const auto live = [](const Component& c) { return c.live_ && !c.removalRequested_; };
+    // Copy: a hook may add components; removed ones stay readable until the frame ends.
+    const std::vector<Component*> receivers = collider.owner_->components_;
+    for (Component* c : receivers) {
+        if (!live(collider) || !live(other)) return;
+        if (!live(*c)) continue;
+        invoke(*c, "triggerEnter", [&] { c->triggerEnter(other); });
+    }
+}
+
 void World::runPhase(void (Component::*hook)(), const char* name) {
     const std::size_t n = started_.size();
     for (std::size_t i = 0; i < n; ++i) {

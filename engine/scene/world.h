@@ -145,6 +145,10 @@ public:
     void reparent(GameObject& object, GameObject* parent);
     void markSurvivor(GameObject& object);
     std::string describe(const Component& component) const;
+    // Calls triggerEnter(other) on the live components of collider's object, in order, while
+    // collider and other both stay live (enabled on an active object, no removal requested).
+    // The physics world reports trigger entries through it; exceptions are logged.
+    void deliverTriggerEnter(Component& collider, Component& other);
 
 private:
     struct ObjectSlot {

@@ -90,10 +90,11 @@ TEST_F(Control, ObjectsAndLookups) {
     EXPECT_EQ(cam["count"], 1);
     EXPECT_EQ(cam["active"], true);
     EXPECT_EQ(cam["tag"], "MainCamera");
-    EXPECT_EQ(cam["position"], (json{0.0, 6.0, -10.0}));
+    EXPECT_NEAR(cam["position"][1].get<double>(), 3.2, 1e-5);
+    EXPECT_NEAR(cam["position"][2].get<double>(), -7.5, 1e-5);
     EXPECT_EQ(cam["rotation"].size(), 4u);
     EXPECT_EQ(cam["scale"], (json{1.0, 1.0, 1.0}));
-    EXPECT_TRUE(cam["components"].is_array());
+    EXPECT_EQ(cam["components"], (json{{{"type", "Camera"}, {"enabled", true}}}));
     EXPECT_EQ(ask(p, {{"cmd", "find"}, {"tag", "MainCamera"}})["objects"], (json{"Main Camera"}));
     EXPECT_EQ(ask(p, {{"cmd", "find"}, {"tag", "Player"}})["objects"], json::array());
 }

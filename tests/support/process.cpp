@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -16,7 +17,8 @@
 namespace fftest {
 namespace {
 
-[[noreturn]] void execArgs(const std::vector<std::string>& argv) {
+[[noreturn]] void execArgs(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    for (const std::string& e : env) putenv(strdup(e.c_str()));
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -33,7 +35,7 @@ int decode(int status) {
 
 }  // namespace
 
-Process::Process(const std::vector<std::string>& argv) {
+Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
     int toChild[2], fromChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe failed");
     pid_ = fork();
@@ -43,7 +45,7 @@ Process::Process(const std::vector<std::string>& argv) {
         dup2(fromChild[1], STDOUT_FILENO);
         close(toChild[1]);
         close(fromChild[0]);
-        execArgs(argv);
+        execArgs(argv, env);
     }
     close(toChild[0]);
     close(fromChild[1]);
@@ -103,7 +105,7 @@ int Process::wait() {
 
 void Process::kill(int signal) { ::kill(pid_, signal); }
 
-Finished runToEnd(const std::vector<std::string>& argv) {
+Finished runToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
     char path[] = "/tmp/fivefold-stderr-XXXXXX";
     const int fd = mkstemp(path);
     const pid_t pid = fork();
@@ -111,7 +113,7 @@ Finished runToEnd(const std::vector<std::string>& argv) {
         dup2(fd, STDERR_FILENO);
         const int devnull = open("/dev/null", 0);
         dup2(devnull, STDIN_FILENO);
-        execArgs(argv);
+        execArgs(argv, env);
     }
     int status = 0;
     waitpid(pid, &status, 0);

@@ -7,9 +7,14 @@
 
 namespace fftest {
 
+// Runs that render through the system's OpenGL driver: the software driver keeps a few
+// allocations past exit that the leak checker of sanitizer builds would report as ours.
+inline const std::vector<std::string> kRendersOffscreen = {"ASAN_OPTIONS=detect_leaks=0"};
+
 class Process {
 public:
-    explicit Process(const std::vector<std::string>& argv);
+    // env: extra NAME=value entries for the child's environment.
+    explicit Process(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -36,6 +41,6 @@ struct Finished {
     int status;
     std::string stderrText;
 };
-Finished runToEnd(const std::vector<std::string>& argv);
+Finished runToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
 
 }  // namespace fftest

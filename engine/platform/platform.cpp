@@ -1,0 +1,130 @@
+// The SDL window, its OpenGL context and the event pump.
+#include "engine/platform/platform.h"
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <atomic>
+#include <thread>
+
+namespace ff {
+namespace {
+
+std::atomic<bool> g_open{false};
+
+std::string apiName(GlApi api) { return api == GlApi::Es ? "OpenGL ES 3.0" : "OpenGL 3.3 core"; }
+
+[[noreturn]] void fail(const std::string& what) { throw PlatformError(what + ": " + SDL_GetError()); }
+
+}  // namespace
+
+// SDL's video subsystem, held for the platform's life (audio may hold SDL's other parts).
+struct Platform::Video {
+    explicit Video(Surface surface) {
+        if (surface == Surface::Offscreen)
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        else
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            fail(surface == Surface::Offscreen ? "cannot start SDL's offscreen video driver"
+                                               : "cannot open a window (no display?)");
+    }
+    ~Video() {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        g_open = false;
+    }
+    Video(const Video&) = delete;
+    Video& operator=(const Video&) = delete;
+};
+
+struct Platform::Context {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    ~Context() {
+        if (gl) SDL_GL_DeleteContext(gl);
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+Platform::Platform(const PlatformOptions& options) : api_(options.api), pacer_(options.maxFramesPerSecond) {
+    if (g_open.exchange(true)) throw std::logic_error("a Platform is already open; only one may be at a time");
+    try {
+        video_ = std::make_unique<Video>(options.surface);
+    } catch (...) {
+        g_open = false;
+        throw;
+    }
+    const bool es = api_ == GlApi::Es;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+    context_ = std::make_unique<Context>();
+    context_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        options.size.x, options.size.y,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!context_->window)
+        fail("cannot create a " + std::to_string(options.size.x) + "x" + std::to_string(options.size.y) +
+             " window for " + apiName(api_));
+    context_->gl = SDL_GL_CreateContext(context_->window);
+    if (!context_->gl) fail("cannot create an " + apiName(api_) + " context");
+    if (SDL_GL_MakeCurrent(context_->window, context_->gl) != 0) fail("cannot make the " + apiName(api_) + " context current");
+    const int version = epoxy_gl_version();
+    if (epoxy_is_desktop_gl() == es || version < (es ? 30 : 33))
+        throw PlatformError("asked for " + apiName(api_) + " but the driver gave " +
+                            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+
+    vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync_) SDL_GL_SetSwapInterval(0);
+    refreshSizes();
+    log::info("{} ({}) on {} via SDL's {} driver, {}x{} pixels, vsync {}", apiName(api_),
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver(), drawable_.x,
+              drawable_.y, vsync_ ? "on" : "off");
+}
+
+Platform::~Platform() = default;
+
+SDL_Window* Platform::window() const { return context_->window; }
+
+void Platform::refreshSizes() {
+    SDL_GetWindowSize(window(), &window_.x, &window_.y);
+    SDL_GL_GetDrawableSize(window(), &drawable_.x, &drawable_.y);
+    events_.setSizes(window_, drawable_);
+}
+
+void Platform::pumpEvents(Input& input) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (events_.apply(event, input)) {
+            case WindowRequest::Quit: quit_ = true; break;
+            case WindowRequest::Resized: refreshSizes(); break;
+            case WindowRequest::ToggleFullscreen: setFullscreen(!fullscreen()); break;
+            case WindowRequest::None: break;
+        }
+    }
+}
+
+void Platform::present() {
+    SDL_GL_SwapWindow(window());
+    std::this_thread::sleep_until(pacer_.next(FramePacer::Clock::now()));
+}
+
+bool Platform::fullscreen() const { return (SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void Platform::setFullscreen(bool fullscreen) {
+    if (SDL_SetWindowFullscreen(window(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        log::warn("cannot {} fullscreen: {}", fullscreen ? "enter" : "leave", SDL_GetError());
+    refreshSizes();
+}
+
+}  // namespace ff

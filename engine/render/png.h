@@ -1,0 +1,18 @@
+// Writing images as PNG files (screenshots).
+#pragma once
+
+#include "engine/render/image.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace ff {
+
+struct ImageWriteError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Throws ImageWriteError naming the path when the image is empty or the file cannot be written.
+void writePng(const Image& image, const std::filesystem::path& path);
+
+}  // namespace ff

@@ -1,0 +1,54 @@
+// The renderer's components: registration and their small helpers.
+#include "engine/render/render_components.h"
+
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/world.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace ff {
+
+glm::mat4 MeshRenderer::modelMatrix() const {
+    return glm::scale(transform().worldMatrix(), size);
+}
+
+DirectionalLight* DirectionalLight::main(const World& world) {
+    for (DirectionalLight* light : world.findObjectsOfType<DirectionalLight>())
+        if (light->enabled()) return light;
+    return nullptr;
+}
+
+void registerRenderComponents() {
+    registerComponent<MeshRenderer>("MeshRenderer")
+        .field("shape", &MeshRenderer::shape)
+        .field("size", &MeshRenderer::size)
+        .field("color", &MeshRenderer::color)
+        .field("texture", &MeshRenderer::texture)
+        .field("emission", &MeshRenderer::emission)
+        .field("transparent", &MeshRenderer::transparent)
+        .field("castShadows", &MeshRenderer::castShadows);
+    registerComponent<Camera>("Camera")
+        .field("projection", &Camera::projection)
+        .field("fieldOfView", &Camera::fieldOfView)
+        .field("orthographicSize", &Camera::orthographicSize)
+        .field("nearClip", &Camera::nearClip)
+        .field("farClip", &Camera::farClip)
+        .field("isMain", &Camera::isMain)
+        .field("clear", &Camera::clear)
+        .field("clearColor", &Camera::clearColor)
+        .field("skyTop", &Camera::skyTop)
+        .field("skyBottom", &Camera::skyBottom)
+        .field("fog", &Camera::fog)
+        .field("fogColor", &Camera::fogColor)
+        .field("fogStart", &Camera::fogStart)
+        .field("fogEnd", &Camera::fogEnd);
+    registerComponent<DirectionalLight>("DirectionalLight")
+        .field("color", &DirectionalLight::color)
+        .field("intensity", &DirectionalLight::intensity)
+        .field("ambientColor", &DirectionalLight::ambientColor)
+        .field("shadows", &DirectionalLight::shadows);
+}
+
+}  // namespace ff

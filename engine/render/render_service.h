@@ -1,0 +1,43 @@
+// Rendering as part of the world's frame: after the late steps (World::phases().afterLateStep)
+// the service sizes the renderer to the screen, asks the UI to fill its draw list and draws
+// the frame. Showing it (Platform::present) is left to the run loop.
+#pragma once
+
+#include "engine/core/event.h"
+#include "engine/render/renderer.h"
+#include "engine/render/ui_draw.h"
+
+#include <functional>
+
+namespace ff {
+
+class Platform;
+class World;
+
+class RenderService {
+public:
+    RenderService(World& world, Platform& platform, Renderer& renderer);
+    ~RenderService();
+    RenderService(const RenderService&) = delete;
+    RenderService& operator=(const RenderService&) = delete;
+
+    // Called once a frame with an emptied list, for the UI to add what it draws.
+    void setUiSource(std::function<void(UiDrawList&)> fill) { fillUi_ = std::move(fill); }
+    Renderer& renderer() { return renderer_; }
+
+    // Draws the world's current state again and reads it back, for screenshots between
+    // frames (once a frame is shown its back buffer is gone). Nothing is presented.
+    Image redraw();
+
+private:
+    void render();
+
+    World& world_;
+    Platform& platform_;
+    Renderer& renderer_;
+    std::function<void(UiDrawList&)> fillUi_;
+    UiDrawList ui_;
+    Subscription subscription_;
+};
+
+}  // namespace ff

@@ -1,0 +1,117 @@
+// The frame: scene gathering, the shadow map, opaque meshes, the background where they left
+// it uncovered (sky gradient or clear colour), transparent meshes, particles, then the UI.
+#include "engine/render/renderer.h"
+
+#include "engine/render/gl.h"
+#include "engine/render/mesh_pass.h"
+#include "engine/render/particle_pass.h"
+#include "engine/render/scene_collect.h"
+#include "engine/render/shaders.h"
+#include "engine/render/textures.h"
+#include "engine/render/ui_pass.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cstring>
+#include <cstdlib>
+
+namespace ff {
+
+struct Renderer::Impl {
+    Impl(GlApi api, TextEngine& text)
+        : meshes(api), particlePass(api), ui(api, text),
+          sky(buildProgram(api, "sky", shaders::kSkyVertex, shaders::kSkyFragment)) {
+        skyTop = glGetUniformLocation(sky.id(), "uTop");
+        skyBottom = glGetUniformLocation(sky.id(), "uBottom");
+    }
+
+    void clear(const SceneFrame& frame) {
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        const glm::vec4 c = frame.hasCamera ? frame.camera.clearColor : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+        glClearColor(c.r, c.g, c.b, 1.0f);
+        glClearDepthf(1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    // Drawn after the opaque meshes at the far plane, so only the pixels they left are shaded.
+    void drawSky(const SceneFrame& frame) {
+        if (!frame.hasCamera || frame.camera.clear != CameraClear::Sky) return;
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(sky.id());
+        glUniform4fv(skyTop, 1, glm::value_ptr(frame.camera.skyTop));
+        glUniform4fv(skyBottom, 1, glm::value_ptr(frame.camera.skyBottom));
+        glBindVertexArray(emptyVao.id());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+        ++stats.drawCalls;
+    }
+
+    SceneCollector collector;
+    SpriteTextures sprites;
+    MeshPass meshes;
+    ParticlePass particlePass;
+    UiPass ui;
+    GlProgram sky;
+    GLint skyTop = -1;
+    GLint skyBottom = -1;
+    GlVertexArray emptyVao = GlVertexArray::create();
+    ParticleBatch particles;
+    RenderStats stats;
+};
+
+Renderer::Renderer(GlApi api, TextEngine& text, glm::ivec2 screenSize)
+    : impl_(std::make_unique<Impl>(api, text)) {
+    resize(screenSize);
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::resize(glm::ivec2 screenSize) { size_ = glm::max(screenSize, glm::ivec2(1)); }
+
+ParticleBatch& Renderer::particles() { return impl_->particles; }
+
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+void Renderer::renderFrame(const World& world, const UiDrawList& ui) {
+    Impl& r = *impl_;
+    r.stats = {};
+    const SceneFrame& frame = r.collector.collect(world, glm::vec2(size_));
+    r.meshes.upload(frame);
+    if (!getenv("X_NOSHADOW")) r.meshes.renderShadows(frame, r.stats);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size_.x, size_.y);
+    r.clear(frame);
+    if (frame.hasCamera) {
+        if (!getenv("X_NOMESH")) r.meshes.renderOpaque(frame, r.sprites, r.stats);
+        if (!getenv("X_NOSKY")) r.drawSky(frame);
+        r.meshes.renderTransparent(frame, r.sprites, r.stats);
+        r.particlePass.render(r.particles, frame.camera, r.stats);
+    }
+    r.particles.clear();
+    if (!getenv("X_NOUI")) r.ui.render(ui, size_, r.sprites, r.stats);
+}
+
+Image Renderer::screenshot() const {
+    Image bottomUp(size_.x, size_.y);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, size_.x, size_.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.rgba.data());
+    // GL reads rows from the bottom up; images hold them from the top down.
+    Image image(size_.x, size_.y);
+    const std::size_t row = static_cast<std::size_t>(size_.x) * 4;
+    for (int y = 0; y < size_.y; ++y) std::memcpy(image.pixel(0, y), bottomUp.pixel(0, size_.y - 1 - y), row);
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+}  // namespace ff

@@ -1,0 +1,117 @@
+// What one frame draws, gathered from the world without any graphics calls: the main camera,
+// the sun and its shadow projection, and the visible meshes as per-instance records grouped
+// into draw batches (opaque by shape and texture, transparent from far to near).
+#pragma once
+
+#include "engine/render/camera.h"
+#include "engine/render/mesh.h"
+
+#include <glm/glm.hpp>
+
+#include <array>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ff {
+
+struct Sprite;
+class World;
+
+// One mesh as the GPU reads it per instance (the layout the mesh shader's attributes expect).
+struct MeshInstance {
+    glm::mat4 model;
+    glm::mat3 normalMatrix;
+    glm::vec4 color;
+    glm::vec3 emission;
+};
+static_assert(sizeof(MeshInstance) == 32 * sizeof(float), "MeshInstance must be tightly packed floats");
+
+// Consecutive instances drawn with one call.
+struct DrawBatch {
+    PrimitiveShape shape = PrimitiveShape::Box;
+    const Sprite* texture = nullptr;
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+
+struct CameraFrame {
+    glm::mat4 view{1.0f};
+    glm::mat4 viewProjection{1.0f};
+    glm::vec3 position{0.0f};
+    glm::vec3 right{1, 0, 0};
+    glm::vec3 up{0, 1, 0};
+    glm::vec3 forward{0, 0, 1};
+    CameraClear clear = CameraClear::Color;
+    glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    glm::vec4 skyTop{0.0f};
+    glm::vec4 skyBottom{0.0f};
+    bool fog = false;
+    glm::vec4 fogColor{0.0f};
+    float fogStart = 0.0f;
+    float fogEnd = 0.0f;
+};
+
+struct LightFrame {
+    glm::vec3 toLight{0.0f, 1.0f, 0.0f};  // unit vector towards the sun
+    glm::vec3 color{0.0f};                // times the intensity
+    glm::vec3 ambient{0.6f};
+    // Present when the sun casts shadows onto something the camera sees.
+    std::optional<glm::mat4> shadowViewProjection;
+};
+
+struct SceneFrame {
+    bool hasCamera = false;
+    CameraFrame camera;
+    LightFrame light;
+    std::vector<MeshInstance> instances;  // the batches below index into this
+    std::vector<DrawBatch> opaque;
+    std::vector<DrawBatch> transparent;
+    std::vector<DrawBatch> casters;       // shadow casters, by shape
+};
+
+struct Bounds {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+};
+
+// Shadows reach this far from the camera.
+inline constexpr float kShadowDistance = 60.0f;
+
+// The sun's orthographic view-projection, fitted to where the camera's view (corners of its
+// frustum, cut at the shadow distance) meets the scene, deep enough for every caster in the
+// scene. None when they do not meet.
+std::optional<glm::mat4> fitShadow(const glm::vec3& lightDirection, const std::array<glm::vec3, 8>& viewCorners,
+                                   const Bounds& scene);
+
+class SceneCollector {
+public:
+    // Reuses its buffers from frame to frame; the result lives until the next call.
+    const SceneFrame& collect(const World& world, glm::vec2 screenSize);
+
+private:
+    struct Item {
+        PrimitiveShape shape;
+        const Sprite* texture;
+        float depth;
+        std::size_t instance;
+    };
+    struct Caster {
+        PrimitiveShape shape;
+        glm::vec3 centre;
+        float radius;
+        std::size_t instance;
+    };
+    const Sprite* sprite(const std::string& name);
+    void batch(const std::vector<Item>& items, std::vector<DrawBatch>& out);
+    void castShadows(const glm::mat4& shadowViewProjection);
+
+    SceneFrame frame_;
+    std::vector<MeshInstance> scratch_;
+    std::vector<Item> opaque_, transparent_, shadowed_;
+    std::vector<Caster> casters_;
+    std::set<std::string, std::less<>> missingSprites_;
+};
+
+}  // namespace ff

@@ -1,0 +1,96 @@
+// UI events and the actions data can bind to them.
+//
+// A component type offers named actions without arguments (registerUiAction<Shop>("open",
+// &Shop::open)). A UI event (a button's click, a toggle's change, ...) holds two kinds of
+// listener: those set in data, each naming a target object, a component type and one of its
+// actions, which stay for the event's life; and those bound by code, which
+// removeAllListeners() takes away. Data listeners run first, in their order, then code ones.
+//
+// In scene files an event is an array of data listeners:
+//   "onClick": [{"target": {"object": "shop"}, "component": "Shop", "action": "open"}]
+// The component type must be registered, the action registered for it, and the target object
+// must carry that component.
+#pragma once
+
+#include "engine/core/event.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/handle.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace ff {
+
+class UiActions {
+public:
+    using Action = std::function<void(Component&)>;
+
+    static UiActions& instance();
+
+    // Registering a name again for the same type replaces it.
+    void add(std::type_index type, std::string name, Action action);
+    const Action* find(std::type_index type, std::string_view name) const;
+    std::vector<std::string> names(std::type_index type) const;
+
+private:
+    std::map<std::type_index, std::map<std::string, Action, std::less<>>> actions_;
+};
+
+template <typename T>
+void registerUiAction(std::string name, void (T::*method)()) {
+    static_assert(std::is_base_of_v<Component, T>, "UI actions are methods of components");
+    UiActions::instance().add(typeid(T), std::move(name),
+                              [method](Component& c) { (static_cast<T&>(c).*method)(); });
+}
+
+// One data listener.
+struct UiActionCall {
+    Ref<GameObject> target;
+    const ComponentType* component = nullptr;
+    std::string action;
+
+    // Runs the action on the first component of that type on the target; logs a warning naming
+    // `source` when the target or its component is gone.
+    void invoke(std::string_view source) const;
+};
+
+template <typename... Args>
+class UiEvent {
+public:
+    Subscription addListener(std::function<void(Args...)> listener) {
+        return bound_.subscribe(std::move(listener));
+    }
+    void removeListener(Subscription id) { bound_.unsubscribe(id); }
+    // Only the listeners bound by code: the data listeners stay.
+    void removeAllListeners() { bound_.clear(); }
+    std::size_t boundListenerCount() const { return bound_.size(); }
+
+    // `source` names the control in warnings about data listeners that cannot run.
+    void invoke(std::string_view source, Args... args) const {
+        for (const UiActionCall& call : dataListeners) call.invoke(source);
+        bound_.raise(args...);
+    }
+
+    std::vector<UiActionCall> dataListeners;
+
+private:
+    Event<Args...> bound_;
+};
+
+template <>
+struct FieldCodec<UiActionCall> {
+    static void read(const nlohmann::json& j, UiActionCall& out, FieldContext& ctx);
+};
+
+template <typename... Args>
+struct FieldCodec<UiEvent<Args...>> {
+    static void read(const nlohmann::json& j, UiEvent<Args...>& out, FieldContext& ctx) {
+        FieldCodec<std::vector<UiActionCall>>::read(j, out.dataListeners, ctx);
+    }
+};
+
+}  // namespace ff

@@ -1,0 +1,232 @@
+// Painting the game's sprites with the UI painting helpers.
+#include "game/presentation/sprites.h"
+
+#include "engine/render/image.h"
+#include "engine/ui/paint.h"
+
+#include <glm/trigonometric.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fivefold {
+namespace {
+
+using namespace ff::paint;
+using ff::Image;
+using glm::vec2;
+using glm::vec4;
+
+const vec4 kWhite{1.0f};
+const vec4 kInk = hex(0x2B2D42);  // the dark of outlines and hubs
+
+vec4 softShadow(float alpha) { return vec4(0.0f, 0.0f, 0.0f, alpha); }
+
+// The same nine-slice border on every side.
+vec4 slice(float all) { return vec4(all); }
+
+struct ButtonColors {
+    std::uint32_t top;
+    std::uint32_t bottom;
+    std::uint32_t lip;
+};
+
+// A glossy button: a coloured face over a darker lip, a shine on its upper half.
+Image button(const ButtonColors& c) {
+    Image img(160, 120);
+    const vec2 lo(10.0f, 8.0f), hi(150.0f, 106.0f);
+    const float radius = 30.0f;
+    const float lip = 9.0f;
+    const Shape body = roundedRect(lo, hi, radius);
+    shadow(img, body, {0.0f, 5.0f}, 12.0f, softShadow(0.28f));
+    fill(img, body, solid(hex(c.lip)));
+    fill(img, roundedRect(lo, {hi.x, hi.y - lip}, radius),
+         gradient({0.0f, lo.y}, hex(c.top), {0.0f, hi.y - lip}, hex(c.bottom)));
+    fill(img, roundedRect({lo.x + 12.0f, lo.y + 6.0f}, {hi.x - 12.0f, lo.y + 38.0f}, 16.0f),
+         gradient({0.0f, lo.y + 6.0f}, vec4(1.0f, 1.0f, 1.0f, 0.45f), {0.0f, lo.y + 38.0f},
+                  vec4(1.0f, 1.0f, 1.0f, 0.05f)));
+    border(img, body, 2.0f, solid(hex(c.lip)));
+    return img;
+}
+
+Image panel() {
+    Image img(192, 192);
+    const Shape card = roundedRect({14.0f, 10.0f}, {178.0f, 176.0f}, 40.0f);
+    shadow(img, card, {0.0f, 6.0f}, 18.0f, softShadow(0.25f));
+    fill(img, card, gradient({0.0f, 10.0f}, kWhite, {0.0f, 176.0f}, hex(0xEDF1F7)));
+    border(img, card, 3.0f, solid(hex(0xD5DCE8)));
+    return img;
+}
+
+// A white shape to tint, with an optional edge and shadow.
+Image plain(int w, int h, const Shape& shape, float edge = 0.0f, bool shaded = false) {
+    Image img(w, h);
+    if (shaded) shadow(img, shape, {0.0f, 3.0f}, 8.0f, softShadow(0.2f));
+    fill(img, shape, solid(kWhite));
+    if (edge > 0.0f) border(img, shape, edge, solid(hex(0xC5CEDB)));
+    return img;
+}
+
+// A white glyph with a soft shadow.
+Image icon(const Shape& glyph) {
+    Image img(128, 128);
+    shadow(img, glyph, {0.0f, 4.0f}, 8.0f, softShadow(0.3f));
+    fill(img, glyph, solid(kWhite));
+    return img;
+}
+
+Shape hatGlyph() {
+    const Shape crown = roundedRect({38.0f, 14.0f}, {90.0f, 84.0f}, 12.0f);
+    const Shape brim = roundedRect({14.0f, 80.0f}, {114.0f, 98.0f}, 9.0f);
+    const Shape band = roundedRect({34.0f, 62.0f}, {94.0f, 69.0f}, 0.0f);
+    return subtract(unite(crown, brim), band);
+}
+
+Shape closeGlyph() {
+    return unite(stroke({{38.0f, 38.0f}, {90.0f, 90.0f}}, 20.0f),
+                 stroke({{90.0f, 38.0f}, {38.0f, 90.0f}}, 20.0f));
+}
+
+Shape playGlyph() { return grow(polygon({{46.0f, 34.0f}, {46.0f, 94.0f}, {96.0f, 64.0f}}), 6.0f); }
+
+// A screen with a play mark cut out: a rewarded video.
+Shape adGlyph() {
+    return subtract(roundedRect({14.0f, 28.0f}, {114.0f, 100.0f}, 18.0f),
+                    grow(polygon({{56.0f, 48.0f}, {56.0f, 80.0f}, {82.0f, 64.0f}}), 3.0f));
+}
+
+Shape lockGlyph() {
+    const Shape shackle = subtract(roundedRect({34.0f, 18.0f}, {94.0f, 76.0f}, 30.0f),
+                                   roundedRect({45.0f, 29.0f}, {83.0f, 80.0f}, 19.0f));
+    const Shape body = roundedRect({24.0f, 56.0f}, {104.0f, 112.0f}, 14.0f);
+    const Shape keyhole = unite(circle({64.0f, 78.0f}, 8.0f), roundedRect({60.0f, 80.0f}, {68.0f, 98.0f}, 3.0f));
+    return subtract(unite(shackle, body), keyhole);
+}
+
+Shape checkGlyph() { return stroke({{28.0f, 66.0f}, {54.0f, 92.0f}, {102.0f, 38.0f}}, 20.0f); }
+
+Shape star(vec2 centre, float outer, float inner) {
+    std::vector<vec2> points;
+    for (int i = 0; i < 10; ++i) {
+        const float angle = glm::radians(-90.0f + 36.0f * static_cast<float>(i));
+        const float r = i % 2 == 0 ? outer : inner;
+        points.push_back(centre + r * vec2(std::cos(angle), std::sin(angle)));
+    }
+    return polygon(std::move(points));
+}
+
+Image coin() {
+    Image img(128, 128);
+    const vec2 c(64.0f, 62.0f);
+    shadow(img, circle(c, 54.0f), {0.0f, 4.0f}, 8.0f, softShadow(0.3f));
+    fill(img, circle(c, 54.0f), gradient({0.0f, 8.0f}, hex(0xFFB300), {0.0f, 116.0f}, hex(0xE07B00)));
+    fill(img, circle(c, 44.0f), gradient({0.0f, 18.0f}, hex(0xFFE680), {0.0f, 106.0f}, hex(0xFFC107)));
+    fill(img, ring(c, 41.0f, 37.0f), solid(hex(0xF0A000, 0.8f)));
+    fill(img, star(c, 24.0f, 10.0f), solid(hex(0xE89A00)));
+    fill(img, circle({46.0f, 40.0f}, 9.0f), solid(vec4(1.0f, 1.0f, 1.0f, 0.5f)));
+    return img;
+}
+
+struct LampColors {
+    std::uint32_t light;
+    std::uint32_t base;
+    std::uint32_t rim;
+};
+
+Image lamp(const LampColors& c) {
+    Image img(160, 160);
+    const vec2 centre(80.0f, 80.0f);
+    shadow(img, circle(centre, 44.0f), vec2(0.0f), 64.0f, hex(c.base, 0.75f));
+    fill(img, circle(centre, 48.0f), solid(hex(c.rim)));
+    fill(img, circle(centre, 42.0f), gradient({56.0f, 46.0f}, hex(c.light), {104.0f, 118.0f}, hex(c.base)));
+    fill(img, circle({66.0f, 62.0f}, 14.0f), solid(vec4(1.0f, 1.0f, 1.0f, 0.5f)));
+    fill(img, circle({62.0f, 58.0f}, 5.0f), solid(vec4(1.0f, 1.0f, 1.0f, 0.9f)));
+    return img;
+}
+
+Image progressFrame() {
+    Image img(160, 64);
+    const Shape pill = roundedRect({4.0f, 4.0f}, {156.0f, 58.0f}, 27.0f);
+    shadow(img, pill, {0.0f, 3.0f}, 6.0f, softShadow(0.25f));
+    fill(img, pill, solid(kWhite));
+    fill(img, roundedRect({11.0f, 11.0f}, {149.0f, 51.0f}, 20.0f), solid(hex(0x3A3F5C, 0.85f)));
+    return img;
+}
+
+Image progressFill() {
+    Image img(160, 64);
+    fill(img, roundedRect({4.0f, 4.0f}, {156.0f, 60.0f}, 28.0f),
+         gradient({0.0f, 4.0f}, hex(0x7CF05A), {0.0f, 60.0f}, hex(0x2DBE3C)));
+    fill(img, roundedRect({18.0f, 10.0f}, {142.0f, 24.0f}, 7.0f), solid(vec4(1.0f, 1.0f, 1.0f, 0.35f)));
+    return img;
+}
+
+Image flipPointer() {
+    Image img(64, 256);
+    const vec2 hub(32.0f, 224.0f);
+    const Shape needle = polygon({{19.0f, 224.0f}, {45.0f, 224.0f}, {32.0f, 14.0f}});
+    shadow(img, unite(needle, circle(hub, 22.0f)), {0.0f, 3.0f}, 6.0f, softShadow(0.3f));
+    fill(img, grow(needle, 3.0f), solid(kInk));
+    fill(img, needle, gradient({0.0f, 14.0f}, hex(0xFF6B6B), {0.0f, 224.0f}, hex(0xD32F2F)));
+    fill(img, circle(hub, 22.0f), solid(kInk));
+    fill(img, circle(hub, 14.0f), gradient({0.0f, 210.0f}, hex(0xFFD54F), {0.0f, 238.0f}, hex(0xFFA000)));
+    fill(img, circle(hub, 5.0f), solid(kWhite));
+    return img;
+}
+
+Image targetZone() {
+    Image img(128, 128);
+    const Shape zone = roundedRect({4.0f, 4.0f}, {124.0f, 124.0f}, 20.0f);
+    fill(img, zone, solid(hex(0xFF3B3B, 0.28f)));
+    border(img, zone, 6.0f, solid(hex(0xFF3B3B)));
+    return img;
+}
+
+Shape crossHair() {
+    const vec2 c(64.0f, 64.0f);
+    Shape shape = unite(ring(c, 42.0f, 32.0f), circle(c, 8.0f));
+    const float ends[4][4] = {{64, 8, 64, 30}, {64, 98, 64, 120}, {8, 64, 30, 64}, {98, 64, 120, 64}};
+    for (const auto& e : ends) shape = unite(std::move(shape), stroke({{e[0], e[1]}, {e[2], e[3]}}, 10.0f));
+    return shape;
+}
+
+}  // namespace
+
+void registerSprites() {
+    ff::SpriteLibrary& sprites = ff::SpriteLibrary::instance();
+    sprites.add("panel", panel(), slice(56.0f));
+    const std::pair<const char*, ButtonColors> buttons[] = {
+        {"button_green", {0x6BE86B, 0x22B04A, 0x178A37}},
+        {"button_blue", {0x5CCBFF, 0x1E88E5, 0x1565C0}},
+        {"button_orange", {0xFFC94D, 0xFF8F1F, 0xD96A00}},
+        {"button_red", {0xFF7B7B, 0xE53935, 0xB71C1C}},
+        {"button_purple", {0xC99BFF, 0x8E44EC, 0x6A1FC2}},
+        {"button_grey", {0xE1E5EA, 0xA9B1BC, 0x87909C}},
+    };
+    for (const auto& [name, colors] : buttons) sprites.add(name, button(colors), slice(44.0f));
+    sprites.add("rounded", plain(96, 96, roundedRect({2.0f, 2.0f}, {94.0f, 94.0f}, 24.0f)), slice(32.0f));
+    sprites.add("circle", plain(64, 64, circle({32.0f, 32.0f}, 31.0f)));
+    sprites.add("checkbox", plain(96, 96, roundedRect({8.0f, 6.0f}, {88.0f, 86.0f}, 20.0f), 4.0f, true),
+                slice(32.0f));
+    sprites.add("input_field", plain(128, 96, roundedRect({6.0f, 4.0f}, {122.0f, 88.0f}, 22.0f), 3.0f, true),
+                slice(36.0f));
+    sprites.add("icon_store", icon(hatGlyph()));
+    sprites.add("icon_close", icon(closeGlyph()));
+    sprites.add("icon_play", icon(playGlyph()));
+    sprites.add("icon_ad", icon(adGlyph()));
+    sprites.add("icon_lock", icon(lockGlyph()));
+    sprites.add("icon_check", icon(checkGlyph()));
+    sprites.add("coin", coin());
+    sprites.add("light_red", lamp({0xFF9A8A, 0xFF2D2D, 0x9E1010}));
+    sprites.add("light_yellow", lamp({0xFFF3A0, 0xFFC400, 0xB07A00}));
+    sprites.add("light_green", lamp({0xA8FFB8, 0x22D94A, 0x0E7A28}));
+    sprites.add("progress_frame", progressFrame(), slice(32.0f));
+    sprites.add("progress_fill", progressFill(), slice(32.0f));
+    sprites.add("flip_pointer", flipPointer());
+    sprites.add("target_zone", targetZone(), slice(32.0f));
+    sprites.add("shot_icon", icon(crossHair()));
+}
+
+}  // namespace fivefold

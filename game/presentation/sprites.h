@@ -1,0 +1,34 @@
+// The game's sprites, drawn by code at start-up and registered in the sprite library.
+//
+// One friendly look: rounded shapes, saturated colours, soft drop shadows. Sizes are in sprite
+// pixels, which a UI image shows one to one in reference units (sliceScale 1). Sliced sprites
+// list their nine-slice border (left, bottom, right, top); the shadow lies inside the sprite,
+// so the visible shape is a few pixels smaller than the image.
+//
+//   panel            192 x 192  white card                            sliced 56, 56, 56, 56
+//   button_green     160 x 120  glossy button with a darker lip       sliced 44, 44, 44, 44
+//   button_blue, button_orange, button_red, button_purple, button_grey (the disabled look): same
+//   rounded           96 x 96   plain white rounded square, to tint   sliced 32, 32, 32, 32
+//   circle            64 x 64   plain white disc, to tint
+//   checkbox          96 x 96   toggle box                            sliced 32, 32, 32, 32
+//   input_field      128 x 96   text field                            sliced 36, 36, 36, 36
+//   icon_store, icon_close, icon_play, icon_ad, icon_lock, icon_check
+//                    128 x 128  white glyphs with a soft shadow, to sit on buttons
+//   coin             128 x 128  gold coin with a star
+//   light_red, light_yellow, light_green
+//                    160 x 160  lamps with a glow; lit shows them as drawn (colour white),
+//                               dark is the colour black
+//   progress_frame   160 x 64   pill frame around a dark track         sliced 32, 32, 32, 32
+//   progress_fill    160 x 64   green pill for the fill                sliced 32, 32, 32, 32
+//   flip_pointer      64 x 256  the card-flip power needle, pointing up; its hub is at
+//                               (0.5, 0.125) of the sprite: use that as the rect's pivot
+//   target_zone      128 x 128  translucent red zone with a red edge  sliced 32, 32, 32, 32
+//   shot_icon        128 x 128  white cross-hair, tinted by the game
+#pragma once
+
+namespace fivefold {
+
+// Paints every sprite above and adds it to ff::SpriteLibrary (replacing any of the same name).
+void registerSprites();
+
+}  // namespace fivefold

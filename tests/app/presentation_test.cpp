@@ -1,0 +1,128 @@
+// End to end: what the running game shows and plays — screenshots of the boot scene, UI
+// queries and clicks through the real input path, audio sources and screen positions.
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+#include <nlohmann/json.hpp>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <glm/vec3.hpp>
+
+#include <memory>
+
+using nlohmann::json;
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::shared_ptr<unsigned char> pixels;
+    // Colour at (x, y) from the top left.
+    glm::ivec3 at(int x, int y) const {
+        const unsigned char* p = pixels.get() + (static_cast<std::size_t>(y) * width + x) * 3;
+        return {p[0], p[1], p[2]};
+    }
+};
+
+Picture readPng(const std::filesystem::path& path) {
+    Picture pic;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.string().c_str(), &pic.width, &pic.height, &channels, 3);
+    pic.pixels.reset(data, stbi_image_free);
+    return pic;
+}
+
+class Presentation : public ::testing::Test {
+protected:
+    std::vector<std::string> args(std::vector<std::string> extra, const std::string& save = "save.db") const {
+        std::vector<std::string> a{FIVEFOLD_EXE, "--headless", "--seed", "3", "--save",
+                                   (dir / save).string(), "--data", FIVEFOLD_DATA_DIR,
+                                   "--log-level", "warning"};
+        a.insert(a.end(), extra.begin(), extra.end());
+        return a;
+    }
+    json ask(fftest::Process& p, const json& command) {
+        p.writeLine(command.dump());
+        const std::string line = p.readLine();
+        EXPECT_FALSE(line.empty()) << "no answer to " << command.dump();
+        return line.empty() ? json{{"ok", false}} : json::parse(line);
+    }
+    fftest::TempDir dir;
+};
+
+TEST_F(Presentation, AScreenshotRunDrawsTheBootSceneWithItsUi) {
+    const auto png = dir / "boot.png";
+    const fftest::Finished run =
+        fftest::runToEnd(args({"--screenshot", png.string(), "--frames", "5"}), fftest::kRendersOffscreen);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    const Picture pic = readPng(png);
+    ASSERT_TRUE(pic.pixels) << "not a readable PNG";
+    ASSERT_EQ(pic.width, 540);
+    ASSERT_EQ(pic.height, 960);
+    // Sky above the left wall: blue over red and green.
+    const glm::ivec3 sky = pic.at(60, 230);
+    EXPECT_GT(sky.b, sky.r + 40) << sky.r << "," << sky.g << "," << sky.b;
+    // The green button near the bottom.
+    const glm::ivec3 button = pic.at(150, 850);
+    EXPECT_GT(button.g, button.r + 60) << button.r << "," << button.g << "," << button.b;
+    // The white title panel near the top.
+    const glm::ivec3 panel = pic.at(80, 100);
+    EXPECT_GT(panel.r + panel.g + panel.b, 3 * 220);
+}
+
+TEST_F(Presentation, ScreenshotsNeedARenderingRun) {
+    fftest::Process headless(args({"--control"}));
+    const json refused = ask(headless, {{"cmd", "screenshot"}, {"path", (dir / "a.png").string()}});
+    EXPECT_EQ(refused["ok"], false);
+    EXPECT_NE(refused["error"].get<std::string>().find("renders nothing"), std::string::npos);
+
+    fftest::Process offscreen(args({"--control", "--offscreen"}, "other.db"), fftest::kRendersOffscreen);
+    ask(offscreen, {{"cmd", "step"}, {"frames", 2}});
+    const auto png = dir / "b.png";
+    EXPECT_EQ(ask(offscreen, {{"cmd", "screenshot"}, {"path", png.string()}})["ok"], true);
+    EXPECT_TRUE(readPng(png).pixels);
+}
+
+TEST_F(Presentation, UiQueriesAndAClickThroughTheRealInputPath) {
+    fftest::Process p(args({"--control"}));
+    ask(p, {{"cmd", "step"}, {"frames", 2}});
+    const json title = ask(p, {{"cmd", "ui"}, {"name", "Title"}});
+    EXPECT_EQ(title["kinds"], (json{"text"}));
+    EXPECT_EQ(title["text"], "Fivefold");
+    EXPECT_EQ(title["active"], true);
+    const json button = ask(p, {{"cmd", "ui"}, {"name", "UIButton - Play Sound"}});
+    EXPECT_EQ(button["kinds"], (json{"button", "image"}));
+    EXPECT_EQ(button["interactable"], true);
+    ASSERT_EQ(button["rect"].size(), 4u);
+    EXPECT_NEAR(button["rect"][0].get<double>() + button["rect"][2].get<double>() / 2, 270.0, 1.0);
+    EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "Nothing Here"}})["ok"], false);
+
+    const json before = ask(p, {{"cmd", "audio"}});
+    ASSERT_EQ(before["sources"].size(), 2u);
+    EXPECT_EQ(before["sources"][0], (json{{"object", "Music"}, {"clip", "TugOfWar"}, {"playing", true},
+                                          {"paused", false}, {"loop", true}}));
+    EXPECT_EQ(before["sources"][1]["playing"], false);
+
+    const json clicked = ask(p, {{"cmd", "click"}, {"name", "UIButton - Play Sound"}});
+    EXPECT_EQ(clicked["frame"], 4);  // the press frame and the release frame
+    const json after = ask(p, {{"cmd", "audio"}});
+    EXPECT_EQ(after["sources"][1]["object"], "Jingle");
+    EXPECT_EQ(after["sources"][1]["clip"], "Victory");
+    EXPECT_EQ(after["sources"][1]["playing"], true);
+    EXPECT_EQ(ask(p, {{"cmd", "click"}, {"name", "No Button"}})["ok"], false);
+    EXPECT_EQ(ask(p, {{"cmd", "time"}})["frame"], 4);  // a refused click runs no frame
+}
+
+TEST_F(Presentation, ObjectsReportWhereTheyAppearOnScreen) {
+    fftest::Process p(args({"--control"}));
+    ask(p, {{"cmd", "step"}, {"frames", 1}});
+    const json crate = ask(p, {{"cmd", "object"}, {"name", "Crate"}});
+    ASSERT_TRUE(crate.contains("screen")) << crate.dump();
+    EXPECT_EQ(crate["screen"]["inFront"], true);
+    EXPECT_LT(crate["screen"]["x"].get<double>(), 270.0);  // left of centre, as placed
+    const json ball = ask(p, {{"cmd", "object"}, {"name", "Ball"}});
+    EXPECT_GT(ball["screen"]["x"].get<double>(), 270.0);
+    EXPECT_LT(ball["screen"]["y"].get<double>(), 480.0);  // below the horizon: near the camera
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// Camera math without a graphics context: projecting world points to screen pixels, rays
+// back through screen points, the main camera's lookup, and the fields scene files set.
+#include "engine/render/camera.h"
+#include "engine/render/render_components.h"
+#include "engine/scene/world.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr glm::vec2 kScreen{200.0f, 100.0f};  // aspect 2
+
+struct ProjectionCase {
+    const char* what;
+    glm::vec3 world;
+    glm::vec2 screen;
+    bool inFront;
+};
+
+void expectNear(glm::vec2 actual, glm::vec2 expected, float tolerance, const char* what) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+}
+
+void expectNear(glm::vec3 actual, glm::vec3 expected, float tolerance, const char* what) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
+}
+
+class CameraTest : public ::testing::Test {
+protected:
+    ff::Camera& camera(const glm::vec3& position = glm::vec3(0.0f)) {
+        ff::GameObject& o = world.createObject("Camera");
+        o.transform().setPosition(position);
+        return o.addComponent<ff::Camera>();
+    }
+    ff::World world;
+};
+
+TEST_F(CameraTest, PerspectiveProjectsPointsToPixels) {
+    ff::Camera& cam = camera();
+    cam.fieldOfView = 90.0f;  // at depth 10 the view is 20 tall and 40 wide
+    const ProjectionCase cases[] = {
+        {"straight ahead", {0, 0, 10}, {100, 50}, true},
+        {"half way to the right edge", {10, 0, 10}, {150, 50}, true},
+        {"on the left edge", {-20, 0, 10}, {0, 50}, true},
+        {"half way to the top", {0, 5, 10}, {100, 75}, true},
+        {"bottom right corner, further", {40, -20, 20}, {200, 0}, true},
+    };
+    for (const ProjectionCase& c : cases) {
+        const ff::ScreenPoint p = cam.worldToScreen(c.world, kScreen);
+        expectNear(p.position, c.screen, 1e-3f, c.what);
+        EXPECT_EQ(p.inFront, c.inFront) << c.what;
+        EXPECT_NEAR(p.depth, c.world.z, 1e-4f) << c.what;
+    }
+    EXPECT_FALSE(cam.worldToScreen({0, 0, -5}, kScreen).inFront);
+    EXPECT_FALSE(cam.worldToScreen({3, 1, -0.01f}, kScreen).inFront);
+}
+
+TEST_F(CameraTest, OrthographicIgnoresDepth) {
+    ff::Camera& cam = camera({0, 0, -10});
+    cam.projection = ff::Projection::Orthographic;
+    cam.orthographicSize = 5.0f;  // 10 tall, 20 wide
+    const ProjectionCase cases[] = {
+        {"centre, near", {0, 0, -9}, {100, 50}, true},
+        {"right edge, far", {10, 0, 50}, {200, 50}, true},
+        {"bottom edge", {0, -5, 3}, {100, 0}, true},
+        {"quarter up and left", {-5, 2.5f, 0}, {50, 75}, true},
+        {"behind the camera", {1, 1, -11}, {110, 60}, false},
+    };
+    for (const ProjectionCase& c : cases) {
+        const ff::ScreenPoint p = cam.worldToScreen(c.world, kScreen);
+        expectNear(p.position, c.screen, 1e-3f, c.what);
+        EXPECT_EQ(p.inFront, c.inFront) << c.what;
+    }
+}
+
+TEST_F(CameraTest, TurnedCameraFollowsItsTransform) {
+    ff::Camera& cam = camera({0, 10, 0});
+    cam.transform().setEulerAngles({90, 0, 0});  // looking straight down
+    const ff::Transform& t = cam.transform();
+    expectNear(t.forward(), {0, -1, 0}, 1e-5f, "forward");
+    expectNear(cam.worldToScreen({0, 0, 0}, kScreen).position, {100, 50}, 1e-3f, "the point below");
+    // The camera's up and right axes are the screen's.
+    const ff::ScreenPoint up = cam.worldToScreen(t.up() * 2.0f, kScreen);
+    const ff::ScreenPoint right = cam.worldToScreen(t.right() * 2.0f, kScreen);
+    EXPECT_GT(up.position.y, 50.0f);
+    EXPECT_NEAR(up.position.x, 100.0f, 1e-3f);
+    EXPECT_GT(right.position.x, 100.0f);
+    EXPECT_NEAR(right.position.y, 50.0f, 1e-3f);
+    EXPECT_TRUE(up.inFront);
+    EXPECT_FALSE(cam.worldToScreen({0, 11, 0}, kScreen).inFront);
+}
+
+TEST_F(CameraTest, RayThroughTheCentreRunsAlongForward) {
+    for (ff::Projection projection : {ff::Projection::Perspective, ff::Projection::Orthographic}) {
+        ff::Camera& cam = camera({1, 2, 3});
+        cam.projection = projection;
+        cam.nearClip = 0.5f;
+        cam.transform().setEulerAngles({20, -35, 0});
+        const ff::Ray ray = cam.screenPointToRay(kScreen * 0.5f, kScreen);
+        expectNear(ray.direction, cam.transform().forward(), 1e-4f, "direction");
+        expectNear(ray.origin, glm::vec3(1, 2, 3) + cam.transform().forward() * 0.5f, 1e-3f, "origin");
+    }
+}
+
+TEST_F(CameraTest, RaysProjectBackOntoTheirScreenPoints) {
+    const glm::vec2 points[] = {{0, 0}, {200, 100}, {37, 81}, {150, 12}};
+    for (ff::Projection projection : {ff::Projection::Perspective, ff::Projection::Orthographic}) {
+        ff::Camera& cam = camera({-4, 1, 2});
+        cam.projection = projection;
+        cam.transform().setEulerAngles({10, 60, 5});
+        for (glm::vec2 screen : points) {
+            const ff::Ray ray = cam.screenPointToRay(screen, kScreen);
+            EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-5f);
+            for (float distance : {1.0f, 25.0f}) {
+                const ff::ScreenPoint back = cam.worldToScreen(ray.origin + ray.direction * distance, kScreen);
+                expectNear(back.position, screen, 2e-2f, "round trip");
+                EXPECT_TRUE(back.inFront);
+            }
+        }
+        if (projection == ff::Projection::Orthographic) {
+            expectNear(cam.screenPointToRay({0, 0}, kScreen).direction, cam.transform().forward(), 1e-4f,
+                       "orthographic rays are parallel");
+        }
+    }
+}
+
+TEST_F(CameraTest, MatricesAreLeftHanded) {
+    ff::Camera& cam = camera({0, 0, -5});
+    const glm::vec4 view = cam.viewMatrix() * glm::vec4(0, 0, 0, 1);
+    EXPECT_NEAR(view.z, 5.0f, 1e-5f);  // +z is forward in view space too
+    const glm::vec4 clipNear = cam.projectionMatrix(1.0f) * glm::vec4(0, 0, cam.nearClip, 1);
+    const glm::vec4 clipFar = cam.projectionMatrix(1.0f) * glm::vec4(0, 0, cam.farClip, 1);
+    EXPECT_NEAR(clipNear.z / clipNear.w, -1.0f, 1e-4f);
+    EXPECT_NEAR(clipFar.z / clipFar.w, 1.0f, 1e-4f);
+}
+
+TEST_F(CameraTest, MainIsTheFirstEnabledCameraMarkedMain) {
+    EXPECT_EQ(ff::Camera::main(world), nullptr);
+    ff::Camera& unmarked = camera();
+    ff::Camera& disabled = camera();
+    disabled.isMain = true;
+    disabled.setEnabled(false);
+    ff::Camera& inactive = camera();
+    inactive.isMain = true;
+    inactive.gameObject().setActive(false);
+    EXPECT_EQ(ff::Camera::main(world), nullptr);
+    ff::Camera& first = camera();
+    first.isMain = true;
+    ff::Camera& second = camera();
+    second.isMain = true;
+    EXPECT_EQ(ff::Camera::main(world), &first);
+    first.setEnabled(false);
+    EXPECT_EQ(ff::Camera::main(world), &second);
+    unmarked.isMain = true;
+    EXPECT_EQ(ff::Camera::main(world), &unmarked);
+}
+
+TEST(CameraFields, SceneDataSetsTheRegisteredFields) {
+    ff::registerRenderComponents();
+    const ff::ComponentType* type = ff::ComponentRegistry::instance().byName("Camera");
+    ASSERT_NE(type, nullptr);
+    ff::Camera cam;
+    ff::FieldContext ctx("scene.json");
+    ff::readFields<ff::Component>(cam, type->fields, nlohmann::json::parse(R"({
+        "projection": "Orthographic", "orthographicSize": 7, "isMain": true, "clear": "Color",
+        "clearColor": [0.1, 0.2, 0.3, 1], "skyTop": [1, 0, 0, 1], "fog": true, "fogEnd": 55,
+        "nearClip": 0.3, "farClip": 90, "fieldOfView": 45
+    })"), "Camera", ctx);
+    EXPECT_EQ(cam.projection, ff::Projection::Orthographic);
+    EXPECT_EQ(cam.orthographicSize, 7.0f);
+    EXPECT_TRUE(cam.isMain);
+    EXPECT_EQ(cam.clear, ff::CameraClear::Color);
+    EXPECT_EQ(cam.clearColor, glm::vec4(0.1f, 0.2f, 0.3f, 1.0f));
+    EXPECT_EQ(cam.skyTop, glm::vec4(1, 0, 0, 1));
+    EXPECT_TRUE(cam.fog);
+    EXPECT_EQ(cam.fogEnd, 55.0f);
+    EXPECT_EQ(cam.fieldOfView, 45.0f);
+
+    try {
+        ff::readFields<ff::Component>(cam, type->fields, nlohmann::json::parse(R"({"projection": "Fisheye"})"),
+                                      "Camera", ctx);
+        FAIL() << "an unknown projection was accepted";
+    } catch (const ff::DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("Perspective"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("/projection"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,319 @@
+// Frames drawn for real with the software OpenGL driver on an off-screen surface: a known
+// scene's picture (on desktop GL and on GLES), transparency, disabled meshes, shadows,
+// particles, UI clipping and fills, sprite refreshes, screenshots as PNG files and the
+// service that renders after the late steps.
+#include "engine/render/camera.h"
+#include "engine/render/gl.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/png.h"
+#include "engine/render/render_service.h"
+#include "engine/render/shaders.h"
+#include "engine/scene/world.h"
+#include "tests/engine/render/offscreen.h"
+#include "tests/support/quiet_log.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <set>
+
+namespace {
+
+constexpr glm::ivec2 kSize{270, 480};
+constexpr glm::vec4 kSkyTop{0.2f, 0.4f, 0.9f, 1.0f};
+constexpr glm::vec4 kSkyBottom{0.9f, 0.9f, 0.6f, 1.0f};
+
+// A pixel as 0..255 per channel; y counts from the top row, as in the image.
+glm::ivec4 at(const ff::Image& image, int x, int y) {
+    const std::uint8_t* p = image.pixel(x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+glm::ivec4 expectedSky(int row) {
+    const float t = 1.0f - (static_cast<float>(row) + 0.5f) / static_cast<float>(kSize.y);
+    return glm::ivec4(glm::round(glm::mix(kSkyBottom, kSkyTop, t) * 255.0f));
+}
+
+bool reddish(glm::ivec4 c) { return c.r > 120 && c.r > 2 * c.g && c.r > 2 * c.b; }
+
+ff::Camera& addCamera(ff::World& world, glm::vec3 position, glm::vec3 target) {
+    ff::GameObject& o = world.createObject("Camera");
+    o.transform().setPosition(position);
+    o.transform().lookAt(target);
+    ff::Camera& camera = o.addComponent<ff::Camera>();
+    camera.isMain = true;
+    camera.skyTop = kSkyTop;
+    camera.skyBottom = kSkyBottom;
+    return camera;
+}
+
+ff::MeshRenderer& addMesh(ff::World& world, ff::PrimitiveShape shape, glm::vec3 position, glm::vec3 size,
+                          glm::vec4 color) {
+    ff::GameObject& o = world.createObject("Mesh");
+    o.transform().setPosition(position);
+    ff::MeshRenderer& m = o.addComponent<ff::MeshRenderer>();
+    m.shape = shape;
+    m.size = size;
+    m.color = color;
+    return m;
+}
+
+ff::DirectionalLight& addSun(ff::World& world, glm::vec3 euler) {
+    ff::GameObject& o = world.createObject("Sun");
+    o.transform().setEulerAngles(euler);
+    return o.addComponent<ff::DirectionalLight>();
+}
+
+ff::UiDrawItem quadItem(glm::vec2 centre, glm::vec2 size, glm::vec4 color) {
+    ff::UiDrawItem item;
+    item.quad.center = centre;
+    item.quad.size = size;
+    item.quad.color = color;
+    return item;
+}
+
+// The scene of the screenshot tests: a red box on a green plane under a sun, a blue square in
+// the top-left corner of the UI and a line of white text near the bottom.
+void buildScene(ff::World& world, ff::UiDrawList& ui) {
+    addCamera(world, {0, 3, -6}, {0, 0.5f, 0});
+    addSun(world, {50, 30, 0});
+    addMesh(world, ff::PrimitiveShape::Box, {0, 0.5f, 0}, glm::vec3(1.5f), {0.9f, 0.1f, 0.1f, 1});
+    addMesh(world, ff::PrimitiveShape::Plane, {0, 0, 0}, {20, 1, 20}, {0.2f, 0.7f, 0.2f, 1});
+    ui.items.push_back(quadItem({40, kSize.y - 40}, {80, 80}, {0, 0, 1, 1}));
+    ff::UiDrawItem text;
+    text.kind = ff::UiDrawItem::Kind::Text;
+    text.text.text = "Fivefold";
+    text.text.center = {135, 60};
+    text.text.boxSize = {250, 50};
+    text.text.pixelSize = 40;
+    text.text.color = {1, 1, 1, 1};
+    ui.items.push_back(text);
+}
+
+class RenderScreenshot : public ::testing::TestWithParam<ff::GlApi> {
+protected:
+    RenderScreenshot() { fftest::quietLog(); }
+};
+
+TEST_P(RenderScreenshot, KnownSceneDrawsWhereExpected) {
+    fftest::Offscreen gl(kSize, GetParam());
+    ASSERT_EQ(gl.platform.screenSize(), kSize);
+    ff::World world;
+    ff::UiDrawList ui;
+    buildScene(world, ui);
+    gl.renderer.renderFrame(world, ui);
+    gl.platform.present();
+    const ff::Image shot = gl.renderer.screenshot();
+    ASSERT_EQ(shot.width, kSize.x);
+    ASSERT_EQ(shot.height, kSize.y);
+
+    std::set<std::tuple<int, int, int>> colours;
+    for (int y = 0; y < shot.height; y += 7)
+        for (int x = 0; x < shot.width; x += 7) colours.insert({at(shot, x, y).r, at(shot, x, y).g, at(shot, x, y).b});
+    EXPECT_GT(colours.size(), 20u) << "the picture is nearly uniform";
+
+    const glm::ivec4 centre = at(shot, kSize.x / 2, kSize.y / 2);
+    EXPECT_TRUE(reddish(centre)) << centre.r << " " << centre.g << " " << centre.b;
+
+    for (int y = 10; y < 70; y += 10)
+        for (int x = 10; x < 70; x += 10) {
+            const glm::ivec4 c = at(shot, x, y);
+            EXPECT_TRUE(c.b > 240 && c.r < 15 && c.g < 15) << "UI square at " << x << "," << y;
+        }
+
+    for (int y : {2, 20, 40}) {
+        const glm::ivec4 sky = expectedSky(y);
+        const glm::ivec4 c = at(shot, 200, y);
+        EXPECT_NEAR(c.r, sky.r, 3) << "sky row " << y;
+        EXPECT_NEAR(c.g, sky.g, 3) << "sky row " << y;
+        EXPECT_NEAR(c.b, sky.b, 3) << "sky row " << y;
+        EXPECT_EQ(c.a, 255);
+    }
+
+    int white = 0;
+    for (int y = kSize.y - 80; y < kSize.y - 40; ++y)
+        for (int x = 50; x < 220; ++x) {
+            const glm::ivec4 c = at(shot, x, y);
+            if (c.r > 230 && c.g > 230 && c.b > 230) ++white;
+        }
+    EXPECT_GT(white, 100) << "no text drawn";
+
+    fftest::TempDir dir;
+    ff::writePng(shot, dir / "scene.png");
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* read = stbi_load((dir / "scene.png").c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(read, nullptr) << stbi_failure_reason();
+    EXPECT_EQ(w, kSize.x);
+    EXPECT_EQ(h, kSize.y);
+    EXPECT_EQ(std::vector<std::uint8_t>(read, read + shot.rgba.size()), shot.rgba);
+    stbi_image_free(read);
+}
+
+INSTANTIATE_TEST_SUITE_P(RenderApis, RenderScreenshot, ::testing::Values(ff::GlApi::Desktop, ff::GlApi::Es),
+                         [](const auto& info) { return info.param == ff::GlApi::Es ? "Es" : "Desktop"; });
+
+class RenderFrame : public ::testing::Test {
+protected:
+    ff::Image draw(const ff::UiDrawList& ui = {}) {
+        gl.renderer.renderFrame(world, ui);
+        return gl.renderer.screenshot();
+    }
+    glm::ivec4 centre(const ff::Image& shot) { return at(shot, kSize.x / 2, kSize.y / 2); }
+
+    struct QuietLog {
+        QuietLog() { fftest::quietLog(); }
+    } quiet;  // before the platform, which logs what it opened
+    fftest::Offscreen gl{kSize};
+    ff::World world;
+};
+
+TEST_F(RenderFrame, GlassShowsWhatIsBehindIt) {
+    addCamera(world, {0, 0, -5}, {0, 0, 0});
+    addSun(world, {30, 20, 0});
+    addMesh(world, ff::PrimitiveShape::Box, {0, 0, 2}, glm::vec3(2), {1, 0, 0, 1});
+    ff::MeshRenderer& glass = addMesh(world, ff::PrimitiveShape::Box, {0, 0, 0}, {3, 3, 0.1f}, {0, 0, 1, 0.5f});
+    glass.transparent = true;
+    const glm::ivec4 through = centre(draw());
+    EXPECT_GT(through.r, 60) << "the red box is hidden";
+    EXPECT_GT(through.b, 60) << "the glass is invisible";
+    glass.transparent = false;
+    const glm::ivec4 solid = centre(draw());
+    EXPECT_LT(solid.r, 30) << "an opaque pane lets the box through";
+    EXPECT_EQ(gl.renderer.stats().meshes, 2);
+}
+
+TEST_F(RenderFrame, DisabledMeshesAreNotDrawn) {
+    addCamera(world, {0, 0, -5}, {0, 0, 0});
+    ff::MeshRenderer& box = addMesh(world, ff::PrimitiveShape::Sphere, {0, 0, 0}, glm::vec3(2), {1, 0, 0, 1});
+    EXPECT_TRUE(reddish(centre(draw())));
+    box.setEnabled(false);
+    const glm::ivec4 sky = expectedSky(kSize.y / 2);
+    const glm::ivec4 c = centre(draw());
+    EXPECT_NEAR(c.r, sky.r, 3);
+    EXPECT_NEAR(c.b, sky.b, 3);
+    EXPECT_EQ(gl.renderer.stats().meshes, 0);
+}
+
+TEST_F(RenderFrame, ClearColourReplacesTheSky) {
+    ff::Camera& camera = addCamera(world, {0, 0, -5}, {0, 0, 0});
+    camera.clear = ff::CameraClear::Color;
+    camera.clearColor = {0.0f, 1.0f, 0.0f, 1.0f};
+    const ff::Image shot = draw();
+    EXPECT_EQ(at(shot, 5, 5), glm::ivec4(0, 255, 0, 255));
+    EXPECT_EQ(at(shot, 5, kSize.y - 5), glm::ivec4(0, 255, 0, 255));
+}
+
+TEST_F(RenderFrame, SunCastsShadowsOntoTheGround) {
+    addCamera(world, {0, 8, -4}, {0, 0, 0});
+    addSun(world, {90, 0, 0});  // straight down
+    addMesh(world, ff::PrimitiveShape::Plane, {0, 0, 0}, {20, 1, 20}, {0.8f, 0.8f, 0.8f, 1});
+    addMesh(world, ff::PrimitiveShape::Box, {1.5f, 1.5f, 1.5f}, glm::vec3(0.8f), {0.8f, 0.8f, 0.8f, 1});
+    const ff::Image shot = draw();
+    const ff::Camera* camera = ff::Camera::main(world);
+    auto ground = [&](glm::vec3 p) {
+        const glm::vec2 s = camera->worldToScreen(p, glm::vec2(kSize)).position;
+        return at(shot, static_cast<int>(s.x), kSize.y - 1 - static_cast<int>(s.y));
+    };
+    const glm::ivec4 shaded = ground({1.5f, 0, 1.5f});
+    const glm::ivec4 lit = ground({-1.5f, 0, 1.5f});
+    EXPECT_LT(shaded.g, lit.g * 3 / 4) << shaded.g << " vs " << lit.g;
+    EXPECT_GT(gl.renderer.stats().shadowCasters, 0);
+}
+
+TEST_F(RenderFrame, ParticlesDrawForOneFrame) {
+    addCamera(world, {0, 0, -5}, {0, 0, 0});
+    gl.renderer.particles().push_back({{0, 0, 0}, 1.5f, {1, 0, 0, 1}});
+    EXPECT_TRUE(reddish(centre(draw())));
+    EXPECT_EQ(gl.renderer.stats().particles, 1);
+    EXPECT_TRUE(gl.renderer.particles().empty());
+    EXPECT_FALSE(reddish(centre(draw())));
+}
+
+TEST_F(RenderFrame, UiClipsFillsAndDrawsWithoutACamera) {
+    ff::UiDrawList ui;
+    ff::UiDrawItem clipped = quadItem({135, 240}, {270, 480}, {0, 1, 0, 1});
+    clipped.clip = glm::vec4(10, 10, 50, 50);
+    ui.items.push_back(clipped);
+    ff::UiDrawItem fill = quadItem({135, 400}, {200, 40}, {1, 1, 1, 1});
+    fill.quad.fill = ff::FillMethod::Horizontal;
+    fill.quad.fillAmount = 0.5f;
+    ui.items.push_back(fill);
+    ff::UiDrawItem hidden = quadItem({135, 240}, {270, 480}, {1, 0, 0, 1});
+    hidden.clip = glm::vec4(0, 0, 0, 100);  // holds no pixel
+    ui.items.push_back(hidden);
+    const ff::Image shot = draw(ui);
+    EXPECT_EQ(at(shot, 30, kSize.y - 30), glm::ivec4(0, 255, 0, 255));   // inside the clip
+    EXPECT_EQ(at(shot, 80, kSize.y - 30), glm::ivec4(0, 0, 0, 255));     // outside: no camera, black
+    EXPECT_EQ(at(shot, 60, kSize.y - 400), glm::ivec4(255, 255, 255, 255));  // the filled half
+    EXPECT_EQ(at(shot, 210, kSize.y - 400), glm::ivec4(0, 0, 0, 255));
+}
+
+TEST_F(RenderFrame, SpritesRefreshWhenReplaced) {
+    auto swatch = [](std::uint8_t r, std::uint8_t g) {
+        ff::Image image(4, 4);
+        for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+            image.rgba[i] = r;
+            image.rgba[i + 1] = g;
+            image.rgba[i + 3] = 255;
+        }
+        return image;
+    };
+    ff::UiDrawList ui;
+    ui.items.push_back(quadItem({135, 240}, {100, 100}, {1, 1, 1, 1}));
+    ui.items[0].quad.sprite = &ff::SpriteLibrary::instance().add("render-test-swatch", swatch(255, 0));
+    EXPECT_EQ(centre(draw(ui)), glm::ivec4(255, 0, 0, 255));
+    ui.items[0].quad.sprite = &ff::SpriteLibrary::instance().add("render-test-swatch", swatch(0, 255));
+    EXPECT_EQ(centre(draw(ui)), glm::ivec4(0, 255, 0, 255));
+}
+
+TEST_F(RenderFrame, ResizeChangesTheFrameSize) {
+    gl.renderer.resize({100, 60});
+    const ff::Image shot = draw();
+    EXPECT_EQ(shot.width, 100);
+    EXPECT_EQ(shot.height, 60);
+    gl.renderer.resize({0, -3});
+    EXPECT_EQ(gl.renderer.size(), glm::ivec2(1, 1));
+}
+
+TEST_F(RenderFrame, ShaderErrorsNameTheProgramAndTheLine) {
+    try {
+        ff::buildProgram(ff::GlApi::Desktop, "broken", ff::shaders::kUiVertex, "out vec4 c; void main() { c = nope; }");
+        FAIL() << "a broken shader compiled";
+    } catch (const ff::RenderError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("broken fragment shader"), std::string::npos) << what;
+        EXPECT_NE(what.find("nope"), std::string::npos) << what;
+    }
+}
+
+TEST(RenderShaderSource, PrefixesTheDialect) {
+    EXPECT_EQ(ff::shaderSource(ff::GlApi::Desktop, "void main() {}"), "#version 330 core\nvoid main() {}");
+    const std::string es = ff::shaderSource(ff::GlApi::Es, "void main() {}");
+    EXPECT_EQ(es.rfind("#version 300 es\nprecision highp float;\n", 0), 0u) << es;
+    EXPECT_NE(es.find("precision highp sampler2DShadow;"), std::string::npos);
+}
+
+TEST_F(RenderFrame, ServiceRendersAfterTheLateStepsWithTheUi) {
+    addCamera(world, {0, 0, -5}, {0, 0, 0});
+    addMesh(world, ff::PrimitiveShape::Box, {0, 0, 0}, glm::vec3(1), {1, 0, 0, 1});
+    int filled = 0;
+    {
+        ff::RenderService service(world, gl.platform, gl.renderer);
+        service.setUiSource([&](ff::UiDrawList& list) {
+            EXPECT_TRUE(list.items.empty());
+            ++filled;
+            list.items.push_back(quadItem({20, 20}, {10, 10}, {1, 1, 1, 1}));
+        });
+        world.step();
+        world.step();
+        EXPECT_EQ(filled, 2);
+        EXPECT_EQ(gl.renderer.stats().meshes, 1);
+        EXPECT_EQ(gl.renderer.stats().uiTriangles, 2);
+    }
+    world.step();  // the service is gone: no more frames
+    EXPECT_EQ(filled, 2);
+}
+
+}  // namespace
