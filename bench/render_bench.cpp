@@ -1,8 +1,9 @@
 // Rendering on the software OpenGL driver, off-screen at 540x960: a full frame (200 meshes of
 // mixed primitives, the sun's shadow map, a UI canvas of 150 quads and 30 text runs) against
 // a frame that only clears and swaps. Both wait for the driver to finish, so the wall time
-// (reported as Time) holds all the drawing and the CPU column counts every thread of the
-// process, the driver's rasteriser threads included.
+// (reported as Time) holds all the drawing; the CPU column is the calling thread's (the
+// engine's work and the driver's vertex work and binning), and the processCpu counter adds
+// the driver's rasteriser threads, in milliseconds a frame.
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -121,6 +123,17 @@ struct QuietLog {
     }
 };
 
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Milliseconds of CPU a frame over all the process's threads since `since`.
+void reportProcessCpu(benchmark::State& state, double since) {
+    state.counters["processCpu"] = (processCpuSeconds() - since) * 1e3 / static_cast<double>(state.iterations());
+}
+
 struct RenderRig {
     QuietLog quiet;
     ff::Platform platform{offscreen()};
@@ -135,12 +148,14 @@ void BM_RenderFrame(benchmark::State& state) {
     ff::UiDrawList canvas = buildCanvas();
     ff::UiDrawItem& clock = canvas.items.back();  // one label changes every frame, like a timer
     int frame = 0;
+    const double cpuStart = processCpuSeconds();
     for (auto _ : state) {
         clock.text.text = "Time " + std::to_string(frame++ % 600);
         rig.renderer.renderFrame(world, canvas);
         rig.platform.present();
         glFinish();
     }
+    reportProcessCpu(state, cpuStart);
     const ff::RenderStats& stats = rig.renderer.stats();
     state.counters["drawCalls"] = stats.drawCalls;
     state.counters["meshes"] = stats.meshes;
@@ -152,6 +167,7 @@ BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 void BM_ClearAndSwap(benchmark::State& state) {
     RenderRig rig;
+    const double cpuStart = processCpuSeconds();
     for (auto _ : state) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, kScreen.x, kScreen.y);
@@ -160,8 +176,9 @@ void BM_ClearAndSwap(benchmark::State& state) {
         rig.platform.present();
         glFinish();
     }
+    reportProcessCpu(state, cpuStart);
 }
-BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()
+BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -120,7 +120,7 @@ struct BodyEntry;
 struct ColliderEntry {
     std::uint64_t key = 0;
     Ref<Collider> component;
-    ColliderShape spec;
+    ColliderShape form;
     std::shared_ptr<btCollisionShape> shape;
     // A trigger, or a solid collider with no body: placed wherever its transform says.
     std::unique_ptr<btCollisionObject> standalone;
@@ -372,17 +372,17 @@ void PhysicsWorld::Impl::placeColliders() {
     for (auto& [key, b] : bodies) b.next.clear();
     for (auto& [key, e] : colliders) {
         const Collider& c = *e.component;
-        const ColliderShape spec = c.shape(c.transform().lossyScale());
-        if (!e.shape || spec != e.spec) {
+        const ColliderShape form = c.shape(c.transform().lossyScale());
+        if (!e.shape || form != e.form) {
             removeStandalone(e);
-            e.spec = spec;
-            e.shape = makeShape(spec);
+            e.form = form;
+            e.shape = makeShape(form);
         }
         e.object = keyOf(c.gameObject());
         e.body = bodyAbove(c.gameObject());
         if (e.body && !c.isTrigger) {
             removeStandalone(e);
-            e.body->next.push_back({e.key, e.shape, poseInBody(c, *e.body), spec.volume()});
+            e.body->next.push_back({e.key, e.shape, poseInBody(c, *e.body), form.volume()});
         } else {
             placeStandalone(e, c);
         }

@@ -13,7 +13,6 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <cstring>
-#include <cstdlib>
 
 namespace ff {
 
@@ -85,19 +84,19 @@ void Renderer::renderFrame(const World& world, const UiDrawList& ui) {
     r.stats = {};
     const SceneFrame& frame = r.collector.collect(world, glm::vec2(size_));
     r.meshes.upload(frame);
-    if (!getenv("X_NOSHADOW")) r.meshes.renderShadows(frame, r.stats);
+    r.meshes.renderShadows(frame, r.stats);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size_.x, size_.y);
     r.clear(frame);
     if (frame.hasCamera) {
-        if (!getenv("X_NOMESH")) r.meshes.renderOpaque(frame, r.sprites, r.stats);
-        if (!getenv("X_NOSKY")) r.drawSky(frame);
+        r.meshes.renderOpaque(frame, r.sprites, r.stats);
+        r.drawSky(frame);
         r.meshes.renderTransparent(frame, r.sprites, r.stats);
         r.particlePass.render(r.particles, frame.camera, r.stats);
     }
     r.particles.clear();
-    if (!getenv("X_NOUI")) r.ui.render(ui, size_, r.sprites, r.stats);
+    r.ui.render(ui, size_, r.sprites, r.stats);
 }
 
 Image Renderer::screenshot() const {
