@@ -1,7 +1,9 @@
 // The automation interface's commands.
 #include "engine/app/control.h"
 
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -195,6 +197,17 @@ json ControlInterface::object(const CommandArgs& a) {
                 {"rotation", json::array({r.x, r.y, r.z, r.w})},
                 {"scale", vec(o.transform().lossyScale())},
                 {"components", components}};
+    if (const Animator* animator = o.getComponent<Animator>()) {
+        out["animation"] = {{"state", animator->currentState()},
+                            {"progress", animator->progress()},
+                            {"speed", animator->speed()},
+                            {"enabled", animator->enabled()}};
+    }
+    if (const Rigidbody* body = o.getComponent<Rigidbody>()) {
+        out["body"] = {{"gravity", body->useGravity},
+                       {"kinematic", body->isKinematic},
+                       {"velocity", vec(body->velocity())}};
+    }
     if (const Camera* camera = Camera::main(app_.world())) {
         const ScreenPoint p = camera->worldToScreen(o.transform().position(),
                                                     glm::vec2(app_.screenWidth(), app_.screenHeight()));

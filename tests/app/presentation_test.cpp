@@ -120,9 +120,28 @@ TEST_F(Presentation, ObjectsReportWhereTheyAppearOnScreen) {
     ASSERT_TRUE(crate.contains("screen")) << crate.dump();
     EXPECT_EQ(crate["screen"]["inFront"], true);
     EXPECT_LT(crate["screen"]["x"].get<double>(), 270.0);  // left of centre, as placed
-    const json ball = ask(p, {{"cmd", "object"}, {"name", "Ball"}});
-    EXPECT_GT(ball["screen"]["x"].get<double>(), 270.0);
-    EXPECT_LT(ball["screen"]["y"].get<double>(), 480.0);  // below the horizon: near the camera
+    EXPECT_LT(crate["screen"]["y"].get<double>(), 600.0);  // below the horizon: near the camera
+    const json glass = ask(p, {{"cmd", "object"}, {"name", "Glass Pane"}});
+    EXPECT_GT(glass["screen"]["x"].get<double>(), 270.0);
+}
+
+TEST_F(Presentation, ObjectsReportTheirAnimationAndTheirBody) {
+    fftest::Process p(args({"--control"}));
+    ask(p, {{"cmd", "step"}, {"frames", 1}});
+    const json warden = ask(p, {{"cmd", "object"}, {"name", "Warden"}});
+    ASSERT_TRUE(warden.contains("animation")) << warden.dump();
+    EXPECT_EQ(warden["animation"]["state"], "Idle");
+    EXPECT_EQ(warden["animation"]["speed"], 1.0);
+    EXPECT_EQ(warden["animation"]["enabled"], true);
+    const json falling = ask(p, {{"cmd", "object"}, {"name", "Ball"}});
+    ASSERT_TRUE(falling.contains("body")) << falling.dump();
+    EXPECT_EQ(falling["body"]["gravity"], true);
+    EXPECT_EQ(falling["body"]["kinematic"], false);
+    ask(p, {{"cmd", "advance"}, {"seconds", 3}});
+    const json resting = ask(p, {{"cmd", "object"}, {"name", "Ball"}});
+    EXPECT_NEAR(resting["position"][1].get<double>(), 0.45, 0.05);  // dropped onto the ground
+    EXPECT_NEAR(resting["body"]["velocity"][1].get<double>(), 0.0, 0.05);
+    EXPECT_FALSE(ask(p, {{"cmd", "object"}, {"name", "Crate"}}).contains("body"));
 }
 
 }  // namespace
