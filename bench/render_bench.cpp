@@ -4,6 +4,13 @@
 // (reported as Time) holds all the drawing; the CPU column is the calling thread's (the
 // engine's work and the driver's vertex work and binning), and the processCpu counter adds
 // the driver's rasteriser threads, in milliseconds a frame.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
@@ -14,25 +21,9 @@
 #include "engine/render/text.h"
 #include "engine/scene/world.h"
 
-#include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
-
-#include <ctime>
-#include <memory>
-#include <string>
-
 namespace {
 
 constexpr glm::ivec2 kScreen{540, 960};
-
-ff::PlatformOptions offscreen() {
-    ff::PlatformOptions options;
-    options.surface = ff::Surface::Offscreen;
-    options.size = kScreen;
-    options.vsync = false;
-    options.maxFramesPerSecond = 0.0;
-    return options;
-}
 
 void buildScene(ff::World& world) {
     ff::GameObject& eye = world.createObject("Camera");
@@ -51,17 +42,20 @@ void buildScene(ff::World& world) {
     plane.size = {40, 1, 40};
     plane.color = {0.4f, 0.75f, 0.35f, 1};
     plane.castShadows = false;  // nothing lies under the ground
-    plane.castShadows = getenv("X_GROUNDCAST") != nullptr;
+    plane.castShadows = false;  // nothing lies under the ground
     for (int i = 0; i < 199; ++i) {
         ff::GameObject& o = world.createObject("Prop");
-        o.transform().setPosition({static_cast<float>(i % 14) * 1.6f - 10.4f, 0.6f + static_cast<float>(i % 3) * 0.2f,
+        o.transform().setPosition({static_cast<float>(i % 14) * 1.6f - 10.4f,
+                                   0.6f + static_cast<float>(i % 3) * 0.2f,
                                    static_cast<float>(i / 14) * 1.6f - 8.0f});
         o.transform().setEulerAngles({0, static_cast<float>(i * 37 % 360), 0});
         ff::MeshRenderer& m = o.addComponent<ff::MeshRenderer>();
         m.shape = static_cast<ff::PrimitiveShape>(i % ff::kPrimitiveShapeCount);
-        if (m.shape == ff::PrimitiveShape::Plane) m.shape = ff::PrimitiveShape::Box;  // the ground is the plane
+        if (m.shape == ff::PrimitiveShape::Plane)
+            m.shape = ff::PrimitiveShape::Box;  // the ground is the plane
         m.size = glm::vec3(0.9f);
-        m.color = {0.3f + 0.1f * static_cast<float>(i % 7), 0.4f, 0.9f - 0.1f * static_cast<float>(i % 5), 1};
+        m.color = {0.3f + 0.1f * static_cast<float>(i % 7), 0.4f,
+                   0.9f - 0.1f * static_cast<float>(i % 5), 1};
         m.transparent = i % 25 == 0;
         if (m.transparent) m.color.a = 0.5f;
     }
@@ -88,15 +82,32 @@ ff::UiDrawList buildCanvas() {
     for (int i = 0; i < 150; ++i) {
         ff::UiDrawItem item;
         ff::UiQuad& q = item.quad;
-        q.center = {30.0f + static_cast<float>(i % 10) * 52.0f, 40.0f + static_cast<float>(i / 10) * 60.0f};
+        q.center = {30.0f + static_cast<float>(i % 10) * 52.0f,
+                    40.0f + static_cast<float>(i / 10) * 60.0f};
         q.size = {48, 40};
         q.color = {1, 1, 1, 0.9f};
         switch (i % 5) {
-            case 0: q.sprite = frame; q.sliced = true; break;
-            case 1: q.sprite = icon; q.rotation = 0.3f; break;
-            case 2: q.fill = ff::FillMethod::Horizontal; q.fillAmount = 0.6f; q.color = {0.9f, 0.3f, 0.2f, 1}; break;
-            case 3: q.sprite = icon; q.fill = ff::FillMethod::Radial360; q.fillAmount = 0.7f; break;
-            default: q.color = {0.1f, 0.1f, 0.2f, 0.6f}; break;
+            case 0:
+                q.sprite = frame;
+                q.sliced = true;
+                break;
+            case 1:
+                q.sprite = icon;
+                q.rotation = 0.3f;
+                break;
+            case 2:
+                q.fill = ff::FillMethod::Horizontal;
+                q.fillAmount = 0.6f;
+                q.color = {0.9f, 0.3f, 0.2f, 1};
+                break;
+            case 3:
+                q.sprite = icon;
+                q.fill = ff::FillMethod::Radial360;
+                q.fillAmount = 0.7f;
+                break;
+            default:
+                q.color = {0.1f, 0.1f, 0.2f, 0.6f};
+                break;
         }
         if (i % 30 == 0) item.clip = glm::vec4(0, 0, 540, 600);
         list.items.push_back(item);
@@ -104,8 +115,10 @@ ff::UiDrawList buildCanvas() {
     for (int i = 0; i < 30; ++i) {
         ff::UiDrawItem item;
         item.kind = ff::UiDrawItem::Kind::Text;
-        item.text.text = i % 3 == 0 ? "Player " + std::to_string(i) : (i % 3 == 1 ? "Score" : "Ready!");
-        item.text.center = {140.0f + static_cast<float>(i % 2) * 260.0f, 60.0f + static_cast<float>(i / 2) * 58.0f};
+        item.text.text =
+            i % 3 == 0 ? "Player " + std::to_string(i) : (i % 3 == 1 ? "Score" : "Ready!");
+        item.text.center = {140.0f + static_cast<float>(i % 2) * 260.0f,
+                            60.0f + static_cast<float>(i / 2) * 58.0f};
         item.text.boxSize = {240, 40};
         item.text.pixelSize = i % 4 == 0 ? 32.0f : 22.0f;
         item.text.bold = i % 5 == 0;
@@ -131,12 +144,13 @@ double processCpuSeconds() {
 
 // Milliseconds of CPU a frame over all the process's threads since `since`.
 void reportProcessCpu(benchmark::State& state, double since) {
-    state.counters["processCpu"] = (processCpuSeconds() - since) * 1e3 / static_cast<double>(state.iterations());
+    state.counters["processCpu"] =
+        (processCpuSeconds() - since) * 1e3 / static_cast<double>(state.iterations());
 }
 
 struct RenderRig {
     QuietLog quiet;
-    ff::Platform platform{offscreen()};
+    ff::Platform platform{ff::offscreenOptions(kScreen)};
     std::unique_ptr<ff::TextEngine> text = ff::TextEngine::create();
     ff::Renderer renderer{ff::GlApi::Desktop, *text, platform.screenSize()};
 };
@@ -162,8 +176,11 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["casters"] = stats.shadowCasters;
     state.counters["uiTriangles"] = stats.uiTriangles;
 }
-BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime()
-    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_ClearAndSwap(benchmark::State& state) {
     RenderRig rig;
@@ -178,7 +195,10 @@ void BM_ClearAndSwap(benchmark::State& state) {
     }
     reportProcessCpu(state, cpuStart);
 }
-BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime()
-    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ClearAndSwap)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -3,6 +3,11 @@
 
 #include "engine/anim/anim_assets.h"
 #include "engine/assets/project_settings.h"
+#include "engine/camera/camera_brain.h"
+#include "engine/particles/particle_emitter.h"
+#include "engine/timeline/timeline.h"
+#include "engine/camera/virtual_camera.h"
+#include "engine/rope/rope.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_components.h"
 #include "engine/audio/audio_assets.h"
@@ -20,6 +25,10 @@ App::App(const RunOptions& options, void (*registerGame)()) : options_(options) 
     registerPhysicsComponents();
     registerRenderComponents();
     registerUiComponents();
+    registerVirtualCameras();
+    registerRope();
+    registerParticles();
+    registerTimelines();
     registerGame();
 
     ProjectSettings settings;
@@ -33,6 +42,8 @@ App::App(const RunOptions& options, void (*registerGame)()) : options_(options) 
 
     world_ = std::make_unique<World>(settings);
     installPhysics(*world_);
+    // Before the renderer subscribes: cameras resolve before the frame is drawn.
+    installVirtualCameras(*world_);
     const Presentation presentation = presentationOf(options_);
     // Automation runs frames on command, on the virtual clock, even in a window.
     if (presentation == Presentation::Window && !options_.control)
@@ -85,7 +96,11 @@ void App::openPresentation(Presentation presentation) {
     world_->provide<TextEngine>(text_);
     renderer_ = std::make_unique<Renderer>(platform_->api(), *text_, platform_->screenSize());
     renderService_ = std::make_unique<RenderService>(*world_, *platform_, *renderer_);
-    renderService_->setUiSource([this](UiDrawList& list) { UiSystem::of(*world_).buildDrawList(list); });
+    // Called by the render service just before it draws: this frame's particles and UI.
+    renderService_->setUiSource([this](UiDrawList& list) {
+        collectParticles(*world_, renderer_->particles());
+        UiSystem::of(*world_).buildDrawList(list);
+    });
     resizeScreen(platform_->screenSize());
 }
 

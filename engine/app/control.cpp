@@ -3,6 +3,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
+#include "engine/particles/particle_emitter.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -208,6 +209,8 @@ json ControlInterface::object(const CommandArgs& a) {
                        {"kinematic", body->isKinematic},
                        {"velocity", vec(body->velocity())}};
     }
+    if (const ParticleEmitter* particles = o.getComponent<ParticleEmitter>())
+        out["particles"] = {{"playing", particles->isPlaying()}};
     if (const Camera* camera = Camera::main(app_.world())) {
         const ScreenPoint p = camera->worldToScreen(o.transform().position(),
                                                     glm::vec2(app_.screenWidth(), app_.screenHeight()));

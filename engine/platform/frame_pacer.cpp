@@ -5,7 +5,8 @@ namespace ff {
 
 FramePacer::FramePacer(double maxFramesPerSecond) {
     if (maxFramesPerSecond > 0.0)
-        period_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / maxFramesPerSecond));
+        period_ = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(1.0 / maxFramesPerSecond));
 }
 
 FramePacer::Clock::time_point FramePacer::next(Clock::time_point now) {

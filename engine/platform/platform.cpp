@@ -1,25 +1,73 @@
 // The SDL window, its OpenGL context and the event pump.
 #include "engine/platform/platform.h"
 
-#include "engine/core/log.h"
-#include "engine/input/input.h"
-
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
 #include <atomic>
+#include <set>
+#include <string>
 #include <thread>
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+
+#ifdef __linux__
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 namespace ff {
 namespace {
 
 std::atomic<bool> g_open{false};
 
-std::string apiName(GlApi api) { return api == GlApi::Es ? "OpenGL ES 3.0" : "OpenGL 3.3 core"; }
+std::string apiName(GlApi api) {
+    return api == GlApi::Es ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+}
 
-[[noreturn]] void fail(const std::string& what) { throw PlatformError(what + ": " + SDL_GetError()); }
+[[noreturn]] void fail(const std::string& what) {
+    throw PlatformError(what + ": " + SDL_GetError());
+}
+
+// The shared libraries loaded in the process, by path.
+std::set<std::string> loadedLibraries() {
+    std::set<std::string> names;
+#ifdef __linux__
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* out) {
+            if (info->dlpi_name && info->dlpi_name[0] != '\0')
+                static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
+            return 0;
+        },
+        &names);
+#endif
+    return names;
+}
+
+// Keeps the libraries the video driver and OpenGL loaded until the process ends. GL drivers
+// keep allocations that only their own globals point to, so unloading them with the window
+// turns those into leak reports; and a second window then finds its driver already there.
+void keepLibrariesLoadedSince(const std::set<std::string>& before) {
+#ifdef __linux__
+    for (const std::string& name : loadedLibraries())
+        if (!before.count(name)) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#else
+    (void)before;
+#endif
+}
 
 }  // namespace
+
+PlatformOptions offscreenOptions(glm::ivec2 size, GlApi api) {
+    PlatformOptions options;
+    options.surface = Surface::Offscreen;
+    options.api = api;
+    options.size = size;
+    options.vsync = false;
+    options.maxFramesPerSecond = 0.0;
+    return options;
+}
 
 // SDL's video subsystem, held for the platform's life (audio may hold SDL's other parts).
 struct Platform::Video {
@@ -49,8 +97,11 @@ struct Platform::Context {
     }
 };
 
-Platform::Platform(const PlatformOptions& options) : api_(options.api), pacer_(options.maxFramesPerSecond) {
-    if (g_open.exchange(true)) throw std::logic_error("a Platform is already open; only one may be at a time");
+Platform::Platform(const PlatformOptions& options)
+    : api_(options.api), pacer_(options.maxFramesPerSecond) {
+    if (g_open.exchange(true))
+        throw std::logic_error("a Platform is already open; only one may be at a time");
+    const std::set<std::string> librariesBefore = loadedLibraries();
     try {
         video_ = std::make_unique<Video>(options.surface);
     } catch (...) {
@@ -58,7 +109,8 @@ Platform::Platform(const PlatformOptions& options) : api_(options.api), pacer_(o
         throw;
     }
     const bool es = api_ == GlApi::Es;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -69,32 +121,36 @@ Platform::Platform(const PlatformOptions& options) : api_(options.api), pacer_(o
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
     context_ = std::make_unique<Context>();
-    context_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        options.size.x, options.size.y,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    context_->window = SDL_CreateWindow(
+        options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.size.x,
+        options.size.y, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!context_->window)
-        fail("cannot create a " + std::to_string(options.size.x) + "x" + std::to_string(options.size.y) +
-             " window for " + apiName(api_));
+        fail("cannot create a " + std::to_string(options.size.x) + "x" +
+             std::to_string(options.size.y) + " window for " + apiName(api_));
     context_->gl = SDL_GL_CreateContext(context_->window);
     if (!context_->gl) fail("cannot create an " + apiName(api_) + " context");
-    if (SDL_GL_MakeCurrent(context_->window, context_->gl) != 0) fail("cannot make the " + apiName(api_) + " context current");
+    if (SDL_GL_MakeCurrent(context_->window, context_->gl) != 0)
+        fail("cannot make the " + apiName(api_) + " context current");
     const int version = epoxy_gl_version();
     if (epoxy_is_desktop_gl() == es || version < (es ? 30 : 33))
         throw PlatformError("asked for " + apiName(api_) + " but the driver gave " +
                             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
 
+    keepLibrariesLoadedSince(librariesBefore);
     vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!vsync_) SDL_GL_SetSwapInterval(0);
     refreshSizes();
     log::info("{} ({}) on {} via SDL's {} driver, {}x{} pixels, vsync {}", apiName(api_),
               reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver(), drawable_.x,
-              drawable_.y, vsync_ ? "on" : "off");
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver(),
+              drawable_.x, drawable_.y, vsync_ ? "on" : "off");
 }
 
 Platform::~Platform() = default;
 
-SDL_Window* Platform::window() const { return context_->window; }
+SDL_Window* Platform::window() const {
+    return context_->window;
+}
 
 void Platform::refreshSizes() {
     SDL_GetWindowSize(window(), &window_.x, &window_.y);
@@ -106,10 +162,17 @@ void Platform::pumpEvents(Input& input) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (events_.apply(event, input)) {
-            case WindowRequest::Quit: quit_ = true; break;
-            case WindowRequest::Resized: refreshSizes(); break;
-            case WindowRequest::ToggleFullscreen: setFullscreen(!fullscreen()); break;
-            case WindowRequest::None: break;
+            case WindowRequest::Quit:
+                quit_ = true;
+                break;
+            case WindowRequest::Resized:
+                refreshSizes();
+                break;
+            case WindowRequest::ToggleFullscreen:
+                setFullscreen(!fullscreen());
+                break;
+            case WindowRequest::None:
+                break;
         }
     }
 }
@@ -119,7 +182,9 @@ void Platform::present() {
     std::this_thread::sleep_until(pacer_.next(FramePacer::Clock::now()));
 }
 
-bool Platform::fullscreen() const { return (SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+bool Platform::fullscreen() const {
+    return (SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
 
 void Platform::setFullscreen(bool fullscreen) {
     if (SDL_SetWindowFullscreen(window(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)

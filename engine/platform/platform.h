@@ -4,15 +4,14 @@
 // F11 for fullscreen, and frames paced to at most 60 a second. Headless runs create none.
 #pragma once
 
-#include "engine/platform/frame_pacer.h"
-#include "engine/platform/sdl_events.h"
-#include "engine/render/gl_api.h"
-
 #include <glm/vec2.hpp>
-
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+#include "engine/platform/frame_pacer.h"
+#include "engine/platform/sdl_events.h"
+#include "engine/render/gl_api.h"
 
 struct SDL_Window;
 
@@ -30,11 +29,14 @@ enum class Surface { Window, Offscreen };
 struct PlatformOptions {
     Surface surface = Surface::Window;
     GlApi api = GlApi::Desktop;
-    glm::ivec2 size{540, 960};          // window coordinates; portrait
+    glm::ivec2 size{540, 960};  // window coordinates; portrait
     std::string title = "Fivefold";
     bool vsync = true;
-    double maxFramesPerSecond = 60.0;   // 0: as fast as frames come
+    double maxFramesPerSecond = 60.0;  // 0: as fast as frames come
 };
+
+// An off-screen surface without vsync or pacing: tests, benchmarks and automated runs.
+PlatformOptions offscreenOptions(glm::ivec2 size, GlApi api = GlApi::Desktop);
 
 class Platform {
 public:

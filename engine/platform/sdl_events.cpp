@@ -5,6 +5,7 @@
 #include <SDL2/SDL_keyboard.h>
 #include <SDL2/SDL_mouse.h>
 #include <SDL2/SDL_touch.h>
+
 #include <glm/common.hpp>
 
 namespace ff {
@@ -27,20 +28,25 @@ glm::vec2 EventTranslator::fromFinger(float x, float y) const {
 WindowRequest EventTranslator::key(const SDL_KeyboardEvent& event, Input& input) {
     if (event.repeat) return WindowRequest::None;
     const bool down = event.type == SDL_KEYDOWN;
-    if (event.keysym.sym == SDLK_F11) return down ? WindowRequest::ToggleFullscreen : WindowRequest::None;
-    if (auto name = Input::canonicalKey(SDL_GetKeyName(event.keysym.sym))) input.queueKey(*name, down);
+    if (event.keysym.sym == SDLK_F11)
+        return down ? WindowRequest::ToggleFullscreen : WindowRequest::None;
+    if (auto name = Input::canonicalKey(SDL_GetKeyName(event.keysym.sym)))
+        input.queueKey(*name, down);
     return WindowRequest::None;
 }
 
 WindowRequest EventTranslator::apply(const SDL_Event& event, Input& input) {
     switch (event.type) {
-        case SDL_QUIT: return WindowRequest::Quit;
+        case SDL_QUIT:
+            return WindowRequest::Quit;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_RESIZED)
                 return WindowRequest::Resized;
             return WindowRequest::None;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: return key(event.key, input);
+        case SDL_KEYUP:
+            return key(event.key, input);
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID && owner_ != Owner::Finger)
                 input.queuePointer(PointerAction::Move, fromWindow(event.motion.x, event.motion.y));
@@ -63,7 +69,8 @@ WindowRequest EventTranslator::apply(const SDL_Event& event, Input& input) {
             if (event.tfinger.touchId != SDL_MOUSE_TOUCHID && owner_ == Owner::None) {
                 owner_ = Owner::Finger;
                 finger_ = event.tfinger.fingerId;
-                input.queuePointer(PointerAction::Down, fromFinger(event.tfinger.x, event.tfinger.y));
+                input.queuePointer(PointerAction::Down,
+                                   fromFinger(event.tfinger.x, event.tfinger.y));
             }
             return WindowRequest::None;
         case SDL_FINGERMOTION:
@@ -73,10 +80,11 @@ WindowRequest EventTranslator::apply(const SDL_Event& event, Input& input) {
                 const bool up = event.type == SDL_FINGERUP;
                 if (up) owner_ = Owner::None;
                 input.queuePointer(up ? PointerAction::Up : PointerAction::Move,
-                        fromFinger(event.tfinger.x, event.tfinger.y));
+                                   fromFinger(event.tfinger.x, event.tfinger.y));
             }
             return WindowRequest::None;
-        default: return WindowRequest::None;
+        default:
+            return WindowRequest::None;
     }
 }
 

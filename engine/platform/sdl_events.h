@@ -3,10 +3,11 @@
 // it lifts), in screen pixels with the origin at the bottom left; keys by their canonical name.
 #pragma once
 
-#include "engine/input/input.h"
-
 #include <SDL2/SDL_events.h>
+
 #include <glm/vec2.hpp>
+
+#include "engine/input/input.h"
 
 namespace ff {
 

@@ -1,11 +1,10 @@
 // Camera projection math.
 #include "engine/render/camera.h"
 
-#include "engine/scene/world.h"
-
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <algorithm>
+#include "engine/scene/world.h"
 
 namespace ff {
 namespace {

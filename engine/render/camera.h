@@ -3,10 +3,10 @@
 // interface) place objects on the screen exactly as windowed runs draw them.
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include "engine/scene/component.h"
 #include "engine/scene/fields.h"
-
-#include <glm/glm.hpp>
 
 namespace ff {
 
@@ -23,7 +23,7 @@ struct EnumNames<Projection> {
 template <>
 struct EnumNames<CameraClear> {
     static constexpr std::pair<CameraClear, const char*> names[] = {{CameraClear::Sky, "Sky"},
-                                                                   {CameraClear::Color, "Color"}};
+                                                                    {CameraClear::Color, "Color"}};
 };
 
 // A point projected onto the screen: pixels with the origin at the bottom left.
@@ -41,15 +41,15 @@ struct Ray {
 class Camera : public Component {
 public:
     Projection projection = Projection::Perspective;
-    float fieldOfView = 60.0f;       // vertical, degrees
-    float orthographicSize = 5.0f;   // half the vertical extent, world units
+    float fieldOfView = 60.0f;      // vertical, degrees
+    float orthographicSize = 5.0f;  // half the vertical extent, world units
     float nearClip = 0.1f;
     float farClip = 200.0f;
     bool isMain = false;
     CameraClear clear = CameraClear::Sky;
     glm::vec4 clearColor{0.2f, 0.2f, 0.25f, 1.0f};
-    glm::vec4 skyTop{0.35f, 0.62f, 0.95f, 1.0f};     // at the top of the screen
-    glm::vec4 skyBottom{0.82f, 0.92f, 1.0f, 1.0f};   // at the bottom
+    glm::vec4 skyTop{0.35f, 0.62f, 0.95f, 1.0f};    // at the top of the screen
+    glm::vec4 skyBottom{0.82f, 0.92f, 1.0f, 1.0f};  // at the bottom
     bool fog = false;
     glm::vec4 fogColor{0.82f, 0.92f, 1.0f, 1.0f};
     float fogStart = 30.0f;

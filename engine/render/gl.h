@@ -2,14 +2,14 @@
 // its context is current) and shader program building with the dialect's prefix.
 #pragma once
 
-#include "engine/render/gl_api.h"
-
 #include <epoxy/gl.h>
 
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "engine/render/gl_api.h"
 
 namespace ff {
 
@@ -94,11 +94,12 @@ private:
     std::size_t capacity_ = 0;
 };
 
-// The shader body with the version line (and, for ES, default precisions) in front.
-std::string shaderSource(GlApi api, std::string_view body);
+// The shader body with the version line (and, for ES, default precisions) in front, then
+// the given preprocessor lines (e.g. "#define TEXTURED\n").
+std::string shaderSource(GlApi api, std::string_view body, std::string_view defines = {});
 
 // Compiles and links; throws RenderError with the compiler's log, naming the program.
 GlProgram buildProgram(GlApi api, std::string_view name, std::string_view vertexBody,
-                       std::string_view fragmentBody);
+                       std::string_view fragmentBody, std::string_view defines = {});
 
 }  // namespace ff

@@ -2,9 +2,9 @@
 // axis; the first enabled one in lookup order lights the scene.
 #pragma once
 
-#include "engine/scene/component.h"
-
 #include <glm/glm.hpp>
+
+#include "engine/scene/component.h"
 
 namespace ff {
 

@@ -2,11 +2,10 @@
 // a new strip in the profile starts a hard edge (a cylinder's caps meet its side at one).
 #include "engine/render/mesh.h"
 
-#include <glm/geometric.hpp>
-#include <glm/gtc/constants.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 #include <stdexcept>
 #include <string>
 
@@ -58,10 +57,14 @@ using Strip = std::vector<ProfilePoint>;
 // coarse meshes take every other step, so they lie inside the full ones.
 constexpr int kSegments = 12;
 
-int steps(int full, MeshDetail detail) { return detail == MeshDetail::Coarse ? full / 2 : full; }
+int steps(int full, MeshDetail detail) {
+    return detail == MeshDetail::Coarse ? full / 2 : full;
+}
 
 // Direction about the y axis; angle 0 faces -z and the angle grows towards +x.
-glm::vec3 around(float angle) { return {std::sin(angle), 0.0f, -std::cos(angle)}; }
+glm::vec3 around(float angle) {
+    return {std::sin(angle), 0.0f, -std::cos(angle)};
+}
 
 void sweep(MeshBuilder& builder, const Strip& strip, int segments) {
     std::vector<std::uint32_t> previous;
@@ -101,7 +104,8 @@ void arc(Strip& strip, glm::vec2 centre, float radius, float from, float to, int
 
 Mesh box() {
     MeshBuilder builder;
-    const glm::vec3 normals[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const glm::vec3 normals[] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                 {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
     for (const glm::vec3& n : normals) {
         // Texture up is world up on the sides and +z on the top and bottom; right is the
         // viewer's right when facing the side from outside.
@@ -119,14 +123,17 @@ Mesh box() {
 Mesh plane() {
     MeshBuilder builder;
     const glm::vec3 n{0, 1, 0};
-    auto corner = [&](float s, float t) { return builder.vertex({s - 0.5f, 0.0f, t - 0.5f}, n, {s, t}); };
+    auto corner = [&](float s, float t) {
+        return builder.vertex({s - 0.5f, 0.0f, t - 0.5f}, n, {s, t});
+    };
     builder.quad(corner(0, 0), corner(0, 1), corner(1, 1), corner(1, 0));
     return builder.take();
 }
 
 Mesh sphere(MeshDetail detail) {
     Strip strip;
-    arc(strip, {0.0f, 0.0f}, 0.5f, glm::half_pi<float>(), -glm::half_pi<float>(), steps(8, detail), 1.0f);
+    arc(strip, {0.0f, 0.0f}, 0.5f, glm::half_pi<float>(), -glm::half_pi<float>(), steps(8, detail),
+        1.0f);
     return sweepStrips({strip}, steps(kSegments, detail));
 }
 
@@ -169,26 +176,38 @@ Mesh torus(MeshDetail detail) {
 
 Mesh buildPrimitive(PrimitiveShape shape, MeshDetail detail) {
     switch (shape) {
-        case PrimitiveShape::Box: return box();
-        case PrimitiveShape::Sphere: return sphere(detail);
-        case PrimitiveShape::Capsule: return capsule(detail);
-        case PrimitiveShape::Cylinder: return cylinder(detail);
-        case PrimitiveShape::Cone: return cone(detail);
-        case PrimitiveShape::Plane: return plane();
-        case PrimitiveShape::Torus: return torus(detail);
+        case PrimitiveShape::Box:
+            return box();
+        case PrimitiveShape::Sphere:
+            return sphere(detail);
+        case PrimitiveShape::Capsule:
+            return capsule(detail);
+        case PrimitiveShape::Cylinder:
+            return cylinder(detail);
+        case PrimitiveShape::Cone:
+            return cone(detail);
+        case PrimitiveShape::Plane:
+            return plane();
+        case PrimitiveShape::Torus:
+            return torus(detail);
     }
-    throw std::invalid_argument("buildPrimitive: unknown shape " + std::to_string(static_cast<int>(shape)));
+    throw std::invalid_argument("buildPrimitive: unknown shape " +
+                                std::to_string(static_cast<int>(shape)));
 }
 
 float primitiveBoundingRadius(PrimitiveShape shape) {
     switch (shape) {
-        case PrimitiveShape::Box: return 0.8661f;
+        case PrimitiveShape::Box:
+            return 0.8661f;
         case PrimitiveShape::Sphere:
-        case PrimitiveShape::Torus: return 0.5f;
-        case PrimitiveShape::Capsule: return 1.0f;
+        case PrimitiveShape::Torus:
+            return 0.5f;
+        case PrimitiveShape::Capsule:
+            return 1.0f;
         case PrimitiveShape::Cylinder:
         case PrimitiveShape::Cone:
-        case PrimitiveShape::Plane: return 0.7072f;
+        case PrimitiveShape::Plane:
+            return 0.7072f;
     }
     return 1.0f;
 }

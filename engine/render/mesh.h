@@ -2,10 +2,9 @@
 // that suit each shape (flat on boxes and caps, smooth on round surfaces).
 #pragma once
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
-
-#include <cstdint>
 #include <utility>
 #include <vector>
 

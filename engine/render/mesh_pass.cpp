@@ -3,11 +3,10 @@
 // no base instance), then draws all its instances with one call.
 #include "engine/render/mesh_pass.h"
 
-#include "engine/render/shaders.h"
-
+#include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 
-#include <cstddef>
+#include "engine/render/shaders.h"
 
 namespace ff {
 namespace {
@@ -18,35 +17,61 @@ struct MeshVertex {
     glm::vec2 uv;
 };
 
-const void* byteOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* byteOffset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
 
 }  // namespace
 
+MeshPass::LitProgram MeshPass::buildLit(GlApi api, bool textured) {
+    LitProgram lit{buildProgram(api, textured ? "textured mesh" : "mesh", shaders::kMeshVertex,
+                                shaders::kMeshFragment, textured ? "#define TEXTURED\n" : ""),
+                   -1,
+                   -1,
+                   -1,
+                   -1,
+                   -1,
+                   -1,
+                   -1,
+                   -1,
+                   -1,
+                   -1,
+                   -1,
+                   -1};
+    const GLuint p = lit.program.id();
+    auto at = [p](const char* name) { return glGetUniformLocation(p, name); };
+    lit.viewProjection = at("uViewProjection");
+    lit.shadows = at("uShadows");
+    lit.lightViewProjection = at("uLightViewProjection");
+    lit.shadowTexel = at("uShadowTexel");
+    lit.shadowNormalOffset = at("uShadowNormalOffset");
+    lit.toLight = at("uToLight");
+    lit.lightColor = at("uLightColor");
+    lit.ambient = at("uAmbient");
+    lit.cameraPosition = at("uCameraPosition");
+    lit.fog = at("uFog");
+    lit.fogColor = at("uFogColor");
+    lit.fogRange = at("uFogRange");
+    glUseProgram(p);
+    glUniform1i(at("uTexture"), 0);
+    glUniform1i(at("uShadowMap"), 1);
+    return lit;
+}
+
 MeshPass::MeshPass(GlApi api)
-    : lit_(buildProgram(api, "mesh", shaders::kMeshVertex, shaders::kMeshFragment)),
+    : plain_(buildLit(api, false)),
+      textured_(buildLit(api, true)),
       depth_(buildProgram(api, "shadow", shaders::kShadowVertex, shaders::kShadowFragment)) {
     for (int s = 0; s < kPrimitiveShapeCount; ++s) {
         meshes_[s] = uploadMesh(static_cast<PrimitiveShape>(s), MeshDetail::Full);
         shadowMeshes_[s] = uploadMesh(static_cast<PrimitiveShape>(s), MeshDetail::Coarse);
     }
-
-    const GLuint p = lit_.id();
-    u_ = {glGetUniformLocation(p, "uViewProjection"),    glGetUniformLocation(p, "uTexture"),
-          glGetUniformLocation(p, "uShadowMap"),         glGetUniformLocation(p, "uShadows"),
-          glGetUniformLocation(p, "uLightViewProjection"), glGetUniformLocation(p, "uShadowTexel"),
-          glGetUniformLocation(p, "uShadowNormalOffset"), glGetUniformLocation(p, "uToLight"),
-          glGetUniformLocation(p, "uLightColor"),        glGetUniformLocation(p, "uAmbient"),
-          glGetUniformLocation(p, "uCameraPosition"),    glGetUniformLocation(p, "uFog"),
-          glGetUniformLocation(p, "uFogColor"),          glGetUniformLocation(p, "uFogRange")};
     depthViewProjection_ = glGetUniformLocation(depth_.id(), "uLightViewProjection");
-    glUseProgram(p);
-    glUniform1i(u_.texture, 0);
-    glUniform1i(u_.shadowMap, 1);
 
     shadowMap_ = GlTexture::create();
     glBindTexture(GL_TEXTURE_2D, shadowMap_.id());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -74,18 +99,22 @@ MeshPass::GpuMesh MeshPass::uploadMesh(PrimitiveShape shape, MeshDetail detail) 
                 static_cast<GLsizei>(mesh.indices.size())};
     glBindVertexArray(gpu.vao.id());
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.id());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
     const GLsizei stride = sizeof(MeshVertex);
     glEnableVertexAttribArray(shaders::attr::kPosition);
-    glVertexAttribPointer(shaders::attr::kPosition, 3, GL_FLOAT, GL_FALSE, stride, byteOffset(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(shaders::attr::kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          byteOffset(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(shaders::attr::kNormal);
-    glVertexAttribPointer(shaders::attr::kNormal, 3, GL_FLOAT, GL_FALSE, stride, byteOffset(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(shaders::attr::kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                          byteOffset(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(shaders::attr::kUv);
-    glVertexAttribPointer(shaders::attr::kUv, 2, GL_FLOAT, GL_FALSE, stride, byteOffset(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(shaders::attr::kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                          byteOffset(offsetof(MeshVertex, uv)));
     for (GLuint a = shaders::attr::kModel; a <= shaders::attr::kEmission; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
@@ -99,11 +128,13 @@ void MeshPass::pointInstances(std::size_t first) {
     const std::size_t base = first * sizeof(MeshInstance);
     glBindBuffer(GL_ARRAY_BUFFER, instances_.id());
     for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(shaders::attr::kModel + c, 4, GL_FLOAT, GL_FALSE, stride,
-                              byteOffset(base + offsetof(MeshInstance, model) + c * sizeof(glm::vec4)));
+        glVertexAttribPointer(
+            shaders::attr::kModel + c, 4, GL_FLOAT, GL_FALSE, stride,
+            byteOffset(base + offsetof(MeshInstance, model) + c * sizeof(glm::vec4)));
     for (GLuint c = 0; c < 3; ++c)
-        glVertexAttribPointer(shaders::attr::kNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, stride,
-                              byteOffset(base + offsetof(MeshInstance, normalMatrix) + c * sizeof(glm::vec3)));
+        glVertexAttribPointer(
+            shaders::attr::kNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, stride,
+            byteOffset(base + offsetof(MeshInstance, normalMatrix) + c * sizeof(glm::vec3)));
     glVertexAttribPointer(shaders::attr::kColor, 4, GL_FLOAT, GL_FALSE, stride,
                           byteOffset(base + offsetof(MeshInstance, color)));
     glVertexAttribPointer(shaders::attr::kEmission, 3, GL_FLOAT, GL_FALSE, stride,
@@ -114,15 +145,16 @@ void MeshPass::upload(const SceneFrame& frame) {
     instances_.upload(frame.instances.data(), frame.instances.size() * sizeof(MeshInstance));
 }
 
-void MeshPass::draw(const GpuMesh& mesh, const DrawBatch& batch, SpriteTextures* textures, int& counter,
-                    RenderStats& stats) {
+void MeshPass::draw(const GpuMesh& mesh, const DrawBatch& batch, SpriteTextures* textures,
+                    int& counter, RenderStats& stats) {
     glBindVertexArray(mesh.vao.id());
     pointInstances(batch.first);
     if (textures) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textures->get(batch.texture));
     }
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(batch.count));
     ++stats.drawCalls;
     counter += static_cast<int>(batch.count);
 }
@@ -145,10 +177,12 @@ void MeshPass::renderShadows(const SceneFrame& frame, RenderStats& stats) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(depth_.id());
-    glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(*frame.light.shadowViewProjection));
+    glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE,
+                       glm::value_ptr(*frame.light.shadowViewProjection));
     for (const DrawBatch& batch : frame.casters) {
         if (batch.shape == PrimitiveShape::Plane) glDisable(GL_CULL_FACE);
-        draw(shadowMeshes_[static_cast<int>(batch.shape)], batch, nullptr, stats.shadowCasters, stats);
+        draw(shadowMeshes_[static_cast<int>(batch.shape)], batch, nullptr, stats.shadowCasters,
+             stats);
         glEnable(GL_CULL_FACE);
     }
     glBindVertexArray(0);
@@ -156,36 +190,50 @@ void MeshPass::renderShadows(const SceneFrame& frame, RenderStats& stats) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void MeshPass::setLitUniforms(const SceneFrame& frame) {
+void MeshPass::setLitUniforms(const LitProgram& lit, const SceneFrame& frame) {
     const CameraFrame& cam = frame.camera;
     const LightFrame& light = frame.light;
-    glUseProgram(lit_.id());
-    glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, glm::value_ptr(cam.viewProjection));
-    glUniform3fv(u_.toLight, 1, glm::value_ptr(light.toLight));
-    glUniform3fv(u_.lightColor, 1, glm::value_ptr(light.color));
-    glUniform3fv(u_.ambient, 1, glm::value_ptr(light.ambient));
-    glUniform3fv(u_.cameraPosition, 1, glm::value_ptr(cam.position));
-    glUniform1i(u_.fog, cam.fog ? 1 : 0);
-    glUniform4fv(u_.fogColor, 1, glm::value_ptr(cam.fogColor));
-    glUniform2f(u_.fogRange, cam.fogStart, cam.fogEnd);
+    glUseProgram(lit.program.id());
+    glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, glm::value_ptr(cam.viewProjection));
+    glUniform3fv(lit.toLight, 1, glm::value_ptr(light.toLight));
+    glUniform3fv(lit.lightColor, 1, glm::value_ptr(light.color));
+    glUniform3fv(lit.ambient, 1, glm::value_ptr(light.ambient));
+    glUniform3fv(lit.cameraPosition, 1, glm::value_ptr(cam.position));
+    glUniform1i(lit.fog, cam.fog ? 1 : 0);
+    glUniform4fv(lit.fogColor, 1, glm::value_ptr(cam.fogColor));
+    glUniform2f(lit.fogRange, cam.fogStart, cam.fogEnd);
     const bool shadows = light.shadowViewProjection.has_value();
-    glUniform1i(u_.shadows, shadows ? 1 : 0);
+    glUniform1i(lit.shadows, shadows ? 1 : 0);
     if (shadows) {
         const glm::mat4& m = *light.shadowViewProjection;
         // World size of a shadow texel: the projection maps 2 / |row| world units onto the map.
-        const float worldPerTexel =
-            2.0f / glm::length(glm::vec3(m[0][0], m[1][0], m[2][0])) / static_cast<float>(kShadowMapSize);
-        glUniformMatrix4fv(u_.lightViewProjection, 1, GL_FALSE, glm::value_ptr(m));
-        glUniform1f(u_.shadowTexel, 1.0f / static_cast<float>(kShadowMapSize));
-        glUniform1f(u_.shadowNormalOffset, worldPerTexel * 1.5f);
+        const float worldPerTexel = 2.0f / glm::length(glm::vec3(m[0][0], m[1][0], m[2][0])) /
+                                    static_cast<float>(kShadowMapSize);
+        glUniformMatrix4fv(lit.lightViewProjection, 1, GL_FALSE, glm::value_ptr(m));
+        glUniform1f(lit.shadowTexel, 1.0f / static_cast<float>(kShadowMapSize));
+        glUniform1f(lit.shadowNormalOffset, worldPerTexel * 1.5f);
     }
+}
+
+// Opaque batches come untextured first (see SceneCollector), so the program seldom changes.
+void MeshPass::drawLit(const SceneFrame& frame, const std::vector<DrawBatch>& batches,
+                       SpriteTextures& textures, RenderStats& stats) {
+    setLitUniforms(plain_, frame);
+    setLitUniforms(textured_, frame);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_.id());
+    GLuint current = 0;
+    for (const DrawBatch& batch : batches) {
+        const LitProgram& lit = litFor(batch);
+        if (lit.program.id() != current) glUseProgram(current = lit.program.id());
+        draw(meshes_[static_cast<int>(batch.shape)], batch, batch.texture ? &textures : nullptr,
+             stats.meshes, stats);
+    }
+    glBindVertexArray(0);
 }
 
 void MeshPass::renderOpaque(const SceneFrame& frame, SpriteTextures& textures, RenderStats& stats) {
     if (frame.opaque.empty()) return;
-    setLitUniforms(frame);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -193,14 +241,12 @@ void MeshPass::renderOpaque(const SceneFrame& frame, SpriteTextures& textures, R
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);  // see Mesh: outward-facing triangles are clockwise in this frame
     glCullFace(GL_BACK);
-    for (const DrawBatch& batch : frame.opaque)
-        draw(meshes_[static_cast<int>(batch.shape)], batch, &textures, stats.meshes, stats);
-    glBindVertexArray(0);
+    drawLit(frame, frame.opaque, textures, stats);
 }
 
-void MeshPass::renderTransparent(const SceneFrame& frame, SpriteTextures& textures, RenderStats& stats) {
+void MeshPass::renderTransparent(const SceneFrame& frame, SpriteTextures& textures,
+                                 RenderStats& stats) {
     if (frame.transparent.empty()) return;
-    setLitUniforms(frame);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_FALSE);
@@ -209,9 +255,7 @@ void MeshPass::renderTransparent(const SceneFrame& frame, SpriteTextures& textur
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    for (const DrawBatch& batch : frame.transparent)
-        draw(meshes_[static_cast<int>(batch.shape)], batch, &textures, stats.meshes, stats);
-    glBindVertexArray(0);
+    drawLit(frame, frame.transparent, textures, stats);
     glDepthMask(GL_TRUE);
 }
 

@@ -3,18 +3,20 @@
 // batches.
 #pragma once
 
+#include <array>
+
 #include "engine/render/gl.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/scene_collect.h"
 #include "engine/render/textures.h"
 
-#include <array>
-
 namespace ff {
 
 class MeshPass {
 public:
-    static constexpr int kShadowMapSize = 2048;
+    // 1024 texels across the fitted view suit the soft, stylised shadows; 2048 looks much the same
+    // through the filter and costs a software rasteriser a sixth more of its frame.
+    static constexpr int kShadowMapSize = 1024;
 
     explicit MeshPass(GlApi api);
 
@@ -33,14 +35,23 @@ private:
         GlBuffer indices;
         GLsizei indexCount = 0;
     };
-    struct LitUniforms {
-        GLint viewProjection, texture, shadowMap, shadows, lightViewProjection, shadowTexel,
-            shadowNormalOffset, toLight, lightColor, ambient, cameraPosition, fog, fogColor, fogRange;
+    // The lit shader, built with and without a material texture (sampling a white texel
+    // costs a software rasteriser dearly over a whole screen).
+    struct LitProgram {
+        GlProgram program;
+        GLint viewProjection, shadows, lightViewProjection, shadowTexel, shadowNormalOffset,
+            toLight, lightColor, ambient, cameraPosition, fog, fogColor, fogRange;
     };
+    static LitProgram buildLit(GlApi api, bool textured);
+    const LitProgram& litFor(const DrawBatch& batch) const {
+        return batch.texture ? textured_ : plain_;
+    }
 
     GpuMesh uploadMesh(PrimitiveShape shape, MeshDetail detail);
     void pointInstances(std::size_t first);
-    void setLitUniforms(const SceneFrame& frame);
+    void setLitUniforms(const LitProgram& lit, const SceneFrame& frame);
+    void drawLit(const SceneFrame& frame, const std::vector<DrawBatch>& batches,
+                 SpriteTextures& textures, RenderStats& stats);
     // Textures are bound only when given (the shadow pass needs none).
     void draw(const GpuMesh& mesh, const DrawBatch& batch, SpriteTextures* textures, int& counter,
               RenderStats& stats);
@@ -48,9 +59,9 @@ private:
     std::array<GpuMesh, kPrimitiveShapeCount> meshes_;
     std::array<GpuMesh, kPrimitiveShapeCount> shadowMeshes_;  // the coarse ones
     StreamBuffer instances_;
-    GlProgram lit_;
+    LitProgram plain_;
+    LitProgram textured_;
     GlProgram depth_;
-    LitUniforms u_{};
     GLint depthViewProjection_ = -1;
     GlTexture shadowMap_;
     GlFramebuffer shadowTarget_;

@@ -2,33 +2,32 @@
 // compositions of child objects that each carry one.
 #pragma once
 
+#include <glm/glm.hpp>
+#include <string>
+
 #include "engine/render/mesh.h"
 #include "engine/scene/component.h"
 #include "engine/scene/fields.h"
-
-#include <glm/glm.hpp>
-
-#include <string>
 
 namespace ff {
 
 template <>
 struct EnumNames<PrimitiveShape> {
     static constexpr std::pair<PrimitiveShape, const char*> names[] = {
-        {PrimitiveShape::Box, "Box"},       {PrimitiveShape::Sphere, "Sphere"},
+        {PrimitiveShape::Box, "Box"},         {PrimitiveShape::Sphere, "Sphere"},
         {PrimitiveShape::Capsule, "Capsule"}, {PrimitiveShape::Cylinder, "Cylinder"},
-        {PrimitiveShape::Cone, "Cone"},     {PrimitiveShape::Plane, "Plane"},
+        {PrimitiveShape::Cone, "Cone"},       {PrimitiveShape::Plane, "Plane"},
         {PrimitiveShape::Torus, "Torus"}};
 };
 
 class MeshRenderer : public Component {
 public:
     PrimitiveShape shape = PrimitiveShape::Box;
-    glm::vec3 size{1.0f};          // scale of the unit primitive, before the transform's
-    glm::vec4 color{1.0f};         // alpha counts only when transparent
-    std::string texture;           // a sprite name, or empty
-    glm::vec3 emission{0.0f};      // added after lighting
-    bool transparent = false;      // blended, drawn after opaque meshes, back to front
+    glm::vec3 size{1.0f};      // scale of the unit primitive, before the transform's
+    glm::vec4 color{1.0f};     // alpha counts only when transparent
+    std::string texture;       // a sprite name, or empty
+    glm::vec3 emission{0.0f};  // added after lighting
+    bool transparent = false;  // blended, drawn after opaque meshes, back to front
     bool castShadows = true;
 
     // The primitive's placement in the world: the object's matrix times the size.

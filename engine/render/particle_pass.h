@@ -1,12 +1,12 @@
 // Drawing particles as camera-facing quads, blended from far to near.
 #pragma once
 
+#include <vector>
+
 #include "engine/render/gl.h"
 #include "engine/render/particles.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/scene_collect.h"
-
-#include <vector>
 
 namespace ff {
 

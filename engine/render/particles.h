@@ -5,14 +5,13 @@
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-
 #include <vector>
 
 namespace ff {
 
 struct Particle {
     glm::vec3 position{0.0f};
-    float size = 0.1f;     // world units across
+    float size = 0.1f;      // world units across
     glm::vec4 color{1.0f};  // straight alpha
 };
 

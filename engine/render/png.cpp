@@ -14,9 +14,11 @@ void writePng(const Image& image, const std::filesystem::path& path) {
                               std::to_string(image.width) + "x" + std::to_string(image.height) +
                               " with " + std::to_string(image.rgba.size()) +
                               " bytes; expected a non-empty RGBA image");
-    if (stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) == 0)
-        throw ImageWriteError("cannot write " + path.string() +
-                              ": the file could not be created (does its folder exist and is it writable?)");
+    if (stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(),
+                       image.width * 4) == 0)
+        throw ImageWriteError(
+            "cannot write " + path.string() +
+            ": the file could not be created (does its folder exist and is it writable?)");
 }
 
 }  // namespace ff

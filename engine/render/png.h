@@ -1,10 +1,10 @@
 // Writing images as PNG files (screenshots).
 #pragma once
 
-#include "engine/render/image.h"
-
 #include <filesystem>
 #include <stdexcept>
+
+#include "engine/render/image.h"
 
 namespace ff {
 

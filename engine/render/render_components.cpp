@@ -1,12 +1,12 @@
 // The renderer's components: registration and their small helpers.
 #include "engine/render/render_components.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/world.h"
-
-#include <glm/gtc/matrix_transform.hpp>
 
 namespace ff {
 

@@ -11,7 +11,9 @@ RenderService::RenderService(World& world, Platform& platform, Renderer& rendere
     subscription_ = world_.phases().afterLateStep.subscribe([this] { render(); });
 }
 
-RenderService::~RenderService() { world_.phases().afterLateStep.unsubscribe(subscription_); }
+RenderService::~RenderService() {
+    world_.phases().afterLateStep.unsubscribe(subscription_);
+}
 
 Image RenderService::redraw() {
     render();

@@ -3,11 +3,11 @@
 // the frame. Showing it (Platform::present) is left to the run loop.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/event.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_draw.h"
-
-#include <functional>
 
 namespace ff {
 

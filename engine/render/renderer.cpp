@@ -2,6 +2,9 @@
 // it uncovered (sky gradient or clear colour), transparent meshes, particles, then the UI.
 #include "engine/render/renderer.h"
 
+#include <cstring>
+#include <glm/gtc/type_ptr.hpp>
+
 #include "engine/render/gl.h"
 #include "engine/render/mesh_pass.h"
 #include "engine/render/particle_pass.h"
@@ -10,15 +13,13 @@
 #include "engine/render/textures.h"
 #include "engine/render/ui_pass.h"
 
-#include <glm/gtc/type_ptr.hpp>
-
-#include <cstring>
-
 namespace ff {
 
 struct Renderer::Impl {
     Impl(GlApi api, TextEngine& text)
-        : meshes(api), particlePass(api), ui(api, text),
+        : meshes(api),
+          particlePass(api),
+          ui(api, text),
           sky(buildProgram(api, "sky", shaders::kSkyVertex, shaders::kSkyFragment)) {
         skyTop = glGetUniformLocation(sky.id(), "uTop");
         skyBottom = glGetUniformLocation(sky.id(), "uBottom");
@@ -28,9 +29,9 @@ struct Renderer::Impl {
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        const glm::vec4 c = frame.hasCamera ? frame.camera.clearColor : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+        const glm::vec4 c =
+            frame.hasCamera ? frame.camera.clearColor : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
         glClearColor(c.r, c.g, c.b, 1.0f);
-        glClearDepthf(1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
@@ -73,11 +74,17 @@ Renderer::Renderer(GlApi api, TextEngine& text, glm::ivec2 screenSize)
 
 Renderer::~Renderer() = default;
 
-void Renderer::resize(glm::ivec2 screenSize) { size_ = glm::max(screenSize, glm::ivec2(1)); }
+void Renderer::resize(glm::ivec2 screenSize) {
+    size_ = glm::max(screenSize, glm::ivec2(1));
+}
 
-ParticleBatch& Renderer::particles() { return impl_->particles; }
+ParticleBatch& Renderer::particles() {
+    return impl_->particles;
+}
 
-const RenderStats& Renderer::stats() const { return impl_->stats; }
+const RenderStats& Renderer::stats() const {
+    return impl_->stats;
+}
 
 void Renderer::renderFrame(const World& world, const UiDrawList& ui) {
     Impl& r = *impl_;
@@ -108,7 +115,8 @@ Image Renderer::screenshot() const {
     // GL reads rows from the bottom up; images hold them from the top down.
     Image image(size_.x, size_.y);
     const std::size_t row = static_cast<std::size_t>(size_.x) * 4;
-    for (int y = 0; y < size_.y; ++y) std::memcpy(image.pixel(0, y), bottomUp.pixel(0, size_.y - 1 - y), row);
+    for (int y = 0; y < size_.y; ++y)
+        std::memcpy(image.pixel(0, y), bottomUp.pixel(0, size_.y - 1 - y), row);
     for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
     return image;
 }

@@ -3,15 +3,14 @@
 // current OpenGL 3.3 core or ES 3.0 context (with a depth buffer) for its whole life.
 #pragma once
 
+#include <glm/vec2.hpp>
+#include <memory>
+
 #include "engine/render/gl_api.h"
 #include "engine/render/image.h"
 #include "engine/render/particles.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/ui_draw.h"
-
-#include <glm/vec2.hpp>
-
-#include <memory>
 
 namespace ff {
 

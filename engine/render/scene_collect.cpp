@@ -2,16 +2,15 @@
 // camera's frustum are dropped, the rest are sorted into batches.
 #include "engine/render/scene_collect.h"
 
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/log.h"
 #include "engine/render/image.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/world.h"
-
-#include <glm/gtc/matrix_transform.hpp>
-
-#include <algorithm>
-#include <cmath>
 
 namespace ff {
 namespace {
@@ -41,7 +40,8 @@ bool sphereVisible(const std::array<Plane, 6>& planes, const glm::vec3& centre, 
 }
 
 // The frustum's corners, its far ones pulled in to the shadow distance.
-std::array<glm::vec3, 8> shadowedCorners(const glm::mat4& viewProjection, const CameraFrame& camera) {
+std::array<glm::vec3, 8> shadowedCorners(const glm::mat4& viewProjection,
+                                         const CameraFrame& camera) {
     const glm::mat4 inverse = glm::inverse(viewProjection);
     auto corner = [&](float x, float y, float z) {
         const glm::vec4 p = inverse * glm::vec4(x, y, z, 1.0f);
@@ -55,14 +55,19 @@ std::array<glm::vec3, 8> shadowedCorners(const glm::mat4& viewProjection, const 
             const glm::vec3 farPoint = corner(x, y, 1.0f);
             const float nearDepth = glm::dot(nearPoint - camera.position, camera.forward);
             const float farDepth = glm::dot(farPoint - camera.position, camera.forward);
-            const float t = farDepth > nearDepth
-                                ? std::clamp((kShadowDistance - nearDepth) / (farDepth - nearDepth), 0.0f, 1.0f)
-                                : 1.0f;
+            const float t =
+                farDepth > nearDepth
+                    ? std::clamp((kShadowDistance - nearDepth) / (farDepth - nearDepth), 0.0f, 1.0f)
+                    : 1.0f;
             out[i++] = nearPoint;
             out[i++] = nearPoint + (farPoint - nearPoint) * t;
         }
     }
     return out;
+}
+
+bool finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 void extend(Bounds& b, bool& empty, const glm::vec3& lo, const glm::vec3& hi) {
@@ -73,7 +78,8 @@ void extend(Bounds& b, bool& empty, const glm::vec3& lo, const glm::vec3& hi) {
 
 }  // namespace
 
-std::optional<glm::mat4> fitShadow(const glm::vec3& lightDirection, const std::array<glm::vec3, 8>& viewCorners,
+std::optional<glm::mat4> fitShadow(const glm::vec3& lightDirection,
+                                   const std::array<glm::vec3, 8>& viewCorners,
                                    const Bounds& scene) {
     const glm::vec3 d = glm::normalize(lightDirection);
     const glm::vec3 up = std::abs(d.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
@@ -106,8 +112,10 @@ const Sprite* SceneCollector::sprite(const std::string& name) {
     if (name.empty()) return nullptr;
     const Sprite* found = SpriteLibrary::instance().find(name);
     if (!found && missingSprites_.insert(name).second)
-        log::warn("a MeshRenderer names the sprite \"{}\", which the sprite library does not have; drawn "
-                  "untextured", name);
+        log::warn(
+            "a MeshRenderer names the sprite \"{}\", which the sprite library does not have; drawn "
+            "untextured",
+            name);
     return found;
 }
 
@@ -125,9 +133,75 @@ void SceneCollector::batch(const std::vector<Item>& items, std::vector<DrawBatch
 void SceneCollector::castShadows(const glm::mat4& shadowViewProjection) {
     const auto planes = frustumPlanes(shadowViewProjection);
     for (const Caster& c : casters_)
-        if (sphereVisible(planes, c.centre, c.radius)) shadowed_.push_back({c.shape, nullptr, 0.0f, c.instance});
-    std::stable_sort(shadowed_.begin(), shadowed_.end(), [](const Item& a, const Item& b) { return a.shape < b.shape; });
+        if (sphereVisible(planes, c.centre, c.radius))
+            shadowed_.push_back({c.shape, nullptr, 0.0f, c.instance});
+    std::stable_sort(shadowed_.begin(), shadowed_.end(),
+                     [](const Item& a, const Item& b) { return a.shape < b.shape; });
     batch(shadowed_, frame_.casters);
+}
+
+CameraFrame SceneCollector::readCamera(const Camera& camera, glm::vec2 screenSize) {
+    const Transform& eye = camera.transform();
+    const float aspect = screenSize.y > 0.0f ? screenSize.x / screenSize.y : 1.0f;
+    CameraFrame cam;
+    cam.viewProjection = camera.projectionMatrix(aspect) * camera.viewMatrix();
+    cam.position = eye.position();
+    cam.right = eye.right();
+    cam.up = eye.up();
+    cam.forward = eye.forward();
+    cam.clear = camera.clear;
+    cam.clearColor = camera.clearColor;
+    cam.skyTop = camera.skyTop;
+    cam.skyBottom = camera.skyBottom;
+    cam.fog = camera.fog;
+    cam.fogColor = camera.fogColor;
+    cam.fogStart = camera.fogStart;
+    cam.fogEnd = camera.fogEnd;
+    return cam;
+}
+
+// Every drawable mesh becomes an instance; the ones in view are queued opaque or transparent,
+// the casters kept for the shadow pass. Returns the bounds of them all.
+Bounds SceneCollector::gatherMeshes(const World& world) {
+    const CameraFrame& cam = frame_.camera;
+    const auto planes = frustumPlanes(cam.viewProjection);
+    Bounds scene;
+    bool empty = true;
+    for (const MeshRenderer* mesh : world.findObjectsOfType<MeshRenderer>()) {
+        if (!mesh->enabled()) continue;
+        const glm::mat4 model = mesh->modelMatrix();
+        const glm::mat3 linear(model);
+        const glm::vec3 centre(model[3]);
+        const float det = glm::determinant(linear);
+        // Flattened to nothing, or broken by bad data: nothing to draw.
+        if (!std::isfinite(det) || std::abs(det) < 1e-12f || !finite(centre)) continue;
+        const float scale =
+            std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+        const float radius = primitiveBoundingRadius(mesh->shape) * scale;
+        extend(scene, empty, centre - radius, centre + radius);
+
+        const std::size_t index = scratch_.size();
+        scratch_.push_back(
+            {model, glm::transpose(glm::inverse(linear)), mesh->color, mesh->emission});
+        if (mesh->castShadows) casters_.push_back({mesh->shape, centre, radius, index});
+        if (!sphereVisible(planes, centre, radius)) continue;
+        const Item item{mesh->shape, sprite(mesh->texture),
+                        glm::dot(centre - cam.position, cam.forward), index};
+        (mesh->transparent ? transparent_ : opaque_).push_back(item);
+    }
+    return scene;
+}
+
+void SceneCollector::light(const World& world, const Bounds& scene) {
+    const DirectionalLight* sun = DirectionalLight::main(world);
+    if (!sun) return;
+    frame_.light.toLight = -glm::normalize(sun->transform().forward());
+    frame_.light.color = sun->color * sun->intensity;
+    frame_.light.ambient = sun->ambientColor;
+    if (!sun->shadows || casters_.empty()) return;
+    frame_.light.shadowViewProjection = fitShadow(
+        -frame_.light.toLight, shadowedCorners(frame_.camera.viewProjection, frame_.camera), scene);
+    if (frame_.light.shadowViewProjection) castShadows(*frame_.light.shadowViewProjection);
 }
 
 const SceneFrame& SceneCollector::collect(const World& world, glm::vec2 screenSize) {
@@ -144,52 +218,14 @@ const SceneFrame& SceneCollector::collect(const World& world, glm::vec2 screenSi
 
     const Camera* camera = Camera::main(world);
     frame_.hasCamera = camera != nullptr;
-    if (!camera) {
-        frame_.camera = CameraFrame{};
-        return frame_;
-    }
-    CameraFrame& cam = frame_.camera;
-    const Transform& eye = camera->transform();
-    const float aspect = screenSize.y > 0.0f ? screenSize.x / screenSize.y : 1.0f;
-    cam.view = camera->viewMatrix();
-    cam.viewProjection = camera->projectionMatrix(aspect) * cam.view;
-    cam.position = eye.position();
-    cam.right = eye.right();
-    cam.up = eye.up();
-    cam.forward = eye.forward();
-    cam.clear = camera->clear;
-    cam.clearColor = camera->clearColor;
-    cam.skyTop = camera->skyTop;
-    cam.skyBottom = camera->skyBottom;
-    cam.fog = camera->fog;
-    cam.fogColor = camera->fogColor;
-    cam.fogStart = camera->fogStart;
-    cam.fogEnd = camera->fogEnd;
-    const auto planes = frustumPlanes(cam.viewProjection);
+    frame_.camera = camera ? readCamera(*camera, screenSize) : CameraFrame{};
+    if (!camera) return frame_;
+    const Bounds scene = gatherMeshes(world);
 
-    Bounds scene;
-    bool sceneEmpty = true;
-    for (const MeshRenderer* mesh : world.findObjectsOfType<MeshRenderer>()) {
-        if (!mesh->enabled()) continue;
-        const glm::mat4 model = mesh->modelMatrix();
-        const glm::mat3 linear(model);
-        const float det = glm::determinant(linear);
-        if (!std::isfinite(det) || std::abs(det) < 1e-12f) continue;  // flattened to nothing
-        const glm::vec3 centre(model[3]);
-        const float scale = std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
-        const float radius = primitiveBoundingRadius(mesh->shape) * scale;
-        extend(scene, sceneEmpty, centre - radius, centre + radius);
-
-        const std::size_t index = scratch_.size();
-        scratch_.push_back({model, glm::transpose(glm::inverse(linear)), mesh->color, mesh->emission});
-        if (mesh->castShadows) casters_.push_back({mesh->shape, centre, radius, index});
-        if (!sphereVisible(planes, centre, radius)) continue;
-        const Item item{mesh->shape, sprite(mesh->texture), glm::dot(centre - cam.position, cam.forward), index};
-        (mesh->transparent ? transparent_ : opaque_).push_back(item);
-    }
-
-    // Near to far within a batch, so the depth test spares hidden pixels their shading.
+    // Untextured first (they share a shader), and near to far within a batch, so the depth
+    // test spares hidden pixels their shading.
     std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+        if ((a.texture != nullptr) != (b.texture != nullptr)) return a.texture == nullptr;
         if (a.shape != b.shape) return a.shape < b.shape;
         if (a.texture != b.texture) return std::less<const Sprite*>()(a.texture, b.texture);
         return a.depth < b.depth;
@@ -198,17 +234,7 @@ const SceneFrame& SceneCollector::collect(const World& world, glm::vec2 screenSi
                      [](const Item& a, const Item& b) { return a.depth > b.depth; });
     batch(opaque_, frame_.opaque);
     batch(transparent_, frame_.transparent);
-
-    if (const DirectionalLight* sun = DirectionalLight::main(world)) {
-        frame_.light.toLight = -glm::normalize(sun->transform().forward());
-        frame_.light.color = sun->color * sun->intensity;
-        frame_.light.ambient = sun->ambientColor;
-        if (sun->shadows && !casters_.empty()) {
-            frame_.light.shadowViewProjection =
-                fitShadow(-frame_.light.toLight, shadowedCorners(cam.viewProjection, cam), scene);
-            if (frame_.light.shadowViewProjection) castShadows(*frame_.light.shadowViewProjection);
-        }
-    }
+    light(world, scene);
     return frame_;
 }
 

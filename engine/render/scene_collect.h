@@ -3,16 +3,15 @@
 // into draw batches (opaque by shape and texture, transparent from far to near).
 #pragma once
 
-#include "engine/render/camera.h"
-#include "engine/render/mesh.h"
-
-#include <glm/glm.hpp>
-
 #include <array>
+#include <glm/glm.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "engine/render/camera.h"
+#include "engine/render/mesh.h"
 
 namespace ff {
 
@@ -26,7 +25,8 @@ struct MeshInstance {
     glm::vec4 color;
     glm::vec3 emission;
 };
-static_assert(sizeof(MeshInstance) == 32 * sizeof(float), "MeshInstance must be tightly packed floats");
+static_assert(sizeof(MeshInstance) == 32 * sizeof(float),
+              "MeshInstance must be tightly packed floats");
 
 // Consecutive instances drawn with one call.
 struct DrawBatch {
@@ -37,7 +37,6 @@ struct DrawBatch {
 };
 
 struct CameraFrame {
-    glm::mat4 view{1.0f};
     glm::mat4 viewProjection{1.0f};
     glm::vec3 position{0.0f};
     glm::vec3 right{1, 0, 0};
@@ -68,7 +67,7 @@ struct SceneFrame {
     std::vector<MeshInstance> instances;  // the batches below index into this
     std::vector<DrawBatch> opaque;
     std::vector<DrawBatch> transparent;
-    std::vector<DrawBatch> casters;       // shadow casters, by shape
+    std::vector<DrawBatch> casters;  // shadow casters, by shape
 };
 
 struct Bounds {
@@ -82,7 +81,8 @@ inline constexpr float kShadowDistance = 60.0f;
 // The sun's orthographic view-projection, fitted to where the camera's view (corners of its
 // frustum, cut at the shadow distance) meets the scene, deep enough for every caster in the
 // scene. None when they do not meet.
-std::optional<glm::mat4> fitShadow(const glm::vec3& lightDirection, const std::array<glm::vec3, 8>& viewCorners,
+std::optional<glm::mat4> fitShadow(const glm::vec3& lightDirection,
+                                   const std::array<glm::vec3, 8>& viewCorners,
                                    const Bounds& scene);
 
 class SceneCollector {
@@ -103,6 +103,9 @@ private:
         float radius;
         std::size_t instance;
     };
+    static CameraFrame readCamera(const Camera& camera, glm::vec2 screenSize);
+    Bounds gatherMeshes(const World& world);
+    void light(const World& world, const Bounds& scene);
     const Sprite* sprite(const std::string& name);
     void batch(const std::vector<Item>& items, std::vector<DrawBatch>& out);
     void castShadows(const glm::mat4& shadowViewProjection);

@@ -13,15 +13,21 @@ layout(location = 7) in mat3 aNormalMatrix;
 layout(location = 10) in vec4 aColor;
 layout(location = 11) in vec3 aEmission;
 uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+uniform float uShadowNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
+out vec3 vShadow;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = aNormalMatrix * aNormal;
+    // The sun's projection is orthographic, so its coordinates interpolate linearly.
+    vec3 offset = world.xyz + normalize(vNormal) * uShadowNormalOffset;
+    vShadow = (uLightViewProjection * vec4(offset, 1.0)).xyz * 0.5 + 0.5;
     vUv = aUv;
     vColor = aColor;
     vEmission = aEmission;
@@ -35,12 +41,13 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
+in vec3 vShadow;
+#ifdef TEXTURED
 uniform sampler2D uTexture;
+#endif
 uniform sampler2DShadow uShadowMap;
 uniform int uShadows;
-uniform mat4 uLightViewProjection;
 uniform float uShadowTexel;
-uniform float uShadowNormalOffset;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -51,31 +58,38 @@ uniform vec2 uFogRange;
 out vec4 fragColor;
 
 // 3x3 texel PCF from four filtered taps: each compares and blends a 2x2 block, and taps half
-// a texel off the centre cover the 3x3 block with tent weights.
-float sunVisibility(vec3 normal) {
-    vec4 p = uLightViewProjection * vec4(vWorld + normal * uShadowNormalOffset, 1.0);
-    vec3 s = p.xyz / p.w * 0.5 + 0.5;
-    if (s.x < 0.0 || s.x > 1.0 || s.y < 0.0 || s.y > 1.0 || s.z > 1.0) return 1.0;
+// a texel off the centre cover the 3x3 block with tent weights. Outside the map is sunlit.
+float sunVisibility() {
+    vec2 inside = step(vec2(0.0), vShadow.xy) * step(vShadow.xy, vec2(1.0));
     float h = 0.5 * uShadowTexel;
-    float z = s.z - 0.0015;
-    return 0.25 * (texture(uShadowMap, vec3(s.x - h, s.y - h, z)) + texture(uShadowMap, vec3(s.x + h, s.y - h, z)) +
-                   texture(uShadowMap, vec3(s.x - h, s.y + h, z)) + texture(uShadowMap, vec3(s.x + h, s.y + h, z)));
+    float z = vShadow.z - 0.0015;
+    float lit = 0.25 * (texture(uShadowMap, vec3(vShadow.x - h, vShadow.y - h, z)) +
+                        texture(uShadowMap, vec3(vShadow.x + h, vShadow.y - h, z)) +
+                        texture(uShadowMap, vec3(vShadow.x - h, vShadow.y + h, z)) +
+                        texture(uShadowMap, vec3(vShadow.x + h, vShadow.y + h, z)));
+    return mix(1.0, lit, inside.x * inside.y);
 }
 
 void main() {
     vec3 n = normalize(vNormal);
+#ifdef TEXTURED
     vec4 albedo = vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+#else
+    vec4 albedo = vColor;
+#endif
     float facing = dot(n, uToLight);
     float sun = clamp(facing * 0.8 + 0.2, 0.0, 1.0);
-    if (uShadows != 0 && facing > 0.0) sun *= mix(0.35, 1.0, sunVisibility(n));
+    if (uShadows != 0 && facing > 0.0) sun *= mix(0.35, 1.0, sunVisibility());
     vec3 toEye = normalize(uCameraPosition - vWorld);
     float edge = 1.0 - clamp(dot(n, toEye), 0.0, 1.0);
     float rim = edge * edge * edge * 0.25;
     vec3 ambient = uAmbient * (0.85 + 0.15 * n.y);
-    vec3 color = albedo.rgb * (ambient + uLightColor * sun) + rim * (ambient + uLightColor) * 0.5 + vEmission;
+    vec3 color = albedo.rgb * (ambient + uLightColor * sun) + rim * (ambient + uLightColor) * 0.5;
+    color += vEmission;
     if (uFog != 0) {
-        float f = clamp((length(uCameraPosition - vWorld) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        color = mix(color, uFogColor.rgb, f);
+        float into = length(uCameraPosition - vWorld) - uFogRange.x;
+        float thick = clamp(into / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        color = mix(color, uFogColor.rgb, thick);
     }
     fragColor = vec4(color, albedo.a);
 }
@@ -95,21 +109,22 @@ void main() {}
 )";
 
 const char* const kSkyVertex = R"(
-out float vHeight;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+out vec3 vColor;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vHeight = p.y * 0.5 + 0.5;
+    // Linear in y, so interpolating the corners' colours gives the gradient exactly.
+    vColor = mix(uBottom.rgb, uTop.rgb, p.y * 0.5 + 0.5);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(
-in float vHeight;
-uniform vec4 uTop;
-uniform vec4 uBottom;
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(mix(uBottom.rgb, uTop.rgb, clamp(vHeight, 0.0, 1.0)), 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 

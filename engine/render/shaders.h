@@ -4,7 +4,8 @@
 
 namespace ff::shaders {
 
-// Lit meshes: instanced unit primitives with a flat material, a shadow map and fog.
+// Lit meshes: instanced unit primitives with a flat material, a shadow map and fog; with
+// TEXTURED defined, the material's sprite too.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 // Depth only, into the shadow map.

@@ -1,11 +1,5 @@
 // The text engine on SDL2_ttf: a regular and a bold face found on the system, opened per
 // pixel size on demand, with rasterised strings kept in a bounded cache.
-#include "engine/render/text.h"
-
-#include "engine/core/log.h"
-#include "engine/render/lru_cache.h"
-#include "engine/render/text_key.h"
-
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
@@ -14,6 +8,11 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "engine/core/log.h"
+#include "engine/render/lru_cache.h"
+#include "engine/render/text.h"
+#include "engine/render/text_key.h"
 
 namespace ff {
 namespace {
@@ -49,7 +48,8 @@ FontFiles findFont() {
     std::string looked;
     for (const FontFiles& f : systemFonts()) {
         if (std::filesystem::is_regular_file(f.regular))
-            return {f.regular, std::filesystem::is_regular_file(f.bold) ? f.bold : std::filesystem::path()};
+            return {f.regular,
+                    std::filesystem::is_regular_file(f.bold) ? f.bold : std::filesystem::path()};
         looked += (looked.empty() ? "" : ", ") + f.regular.string();
     }
     throw FontError("no font found: FIVEFOLD_FONT is not set and none of these exist: " + looked);
@@ -68,7 +68,8 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, FreeSurface>;
 // Holds SDL_ttf initialised for as long as an engine lives (it counts its users).
 struct TtfLibrary {
     TtfLibrary() {
-        if (TTF_Init() != 0) throw FontError(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+        if (TTF_Init() != 0)
+            throw FontError(std::string("cannot start SDL_ttf: ") + TTF_GetError());
     }
     ~TtfLibrary() { TTF_Quit(); }
     TtfLibrary(const TtfLibrary&) = delete;
@@ -106,11 +107,13 @@ public:
         Image image;
         if (!text.empty()) {
             TTF_Font* font = fontFor(key.pixels, bold);
-            SurfacePtr surface(TTF_RenderUTF8_Blended(font, key.text.c_str(), SDL_Color{255, 255, 255, 255}));
+            SurfacePtr surface(
+                TTF_RenderUTF8_Blended(font, key.text.c_str(), SDL_Color{255, 255, 255, 255}));
             if (surface)
                 image = toImage(surface.get());
             else
-                log::warn("cannot rasterise the text \"{}\" at {} px: {}", key.text, key.pixels, TTF_GetError());
+                log::warn("cannot rasterise the text \"{}\" at {} px: {}", key.text, key.pixels,
+                          TTF_GetError());
         }
         return rasters_.insert(std::move(key), std::move(image));
     }
@@ -143,6 +146,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TextEngine> TextEngine::create() { return std::make_unique<TtfTextEngine>(findFont()); }
+std::unique_ptr<TextEngine> TextEngine::create() {
+    return std::make_unique<TtfTextEngine>(findFont());
+}
 
 }  // namespace ff

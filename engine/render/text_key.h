@@ -21,7 +21,8 @@ struct TextKey {
     int pixels = 1;
     bool bold = false;
 
-    TextKey(std::string_view t, float pixelSize, bool b) : text(t), pixels(fontPixels(pixelSize)), bold(b) {}
+    TextKey(std::string_view t, float pixelSize, bool b)
+        : text(t), pixels(fontPixels(pixelSize)), bold(b) {}
     auto operator<=>(const TextKey&) const = default;
 };
 

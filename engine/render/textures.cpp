@@ -9,8 +9,8 @@ GlTexture uploadTexture(const Image& image) {
     GlTexture texture = GlTexture::create();
     glBindTexture(GL_TEXTURE_2D, texture.id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image.rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -44,8 +44,11 @@ GLuint SpriteTextures::get(const Sprite* sprite) {
     const Image& image = sprite->image;
     if (!usableImage(image)) {
         // Remembered under this revision, so the warning comes once per sprite version.
-        log::warn("sprite \"{}\" cannot be a texture: {}x{} with {} bytes (at most {} px a side, 4 bytes a "
-                  "pixel); drawn plain", sprite->name, image.width, image.height, image.rgba.size(), maxTextureSize());
+        log::warn(
+            "sprite \"{}\" cannot be a texture: {}x{} with {} bytes (at most {} px a side, 4 bytes "
+            "a "
+            "pixel); drawn plain",
+            sprite->name, image.width, image.height, image.rgba.size(), maxTextureSize());
         entries_[sprite->name] = Entry{sprite->revision, GlTexture()};
         return white();
     }

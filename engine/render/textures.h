@@ -2,12 +2,12 @@
 // a white texel for untextured drawing.
 #pragma once
 
-#include "engine/render/gl.h"
-#include "engine/render/image.h"
-
 #include <cstdint>
 #include <map>
 #include <string>
+
+#include "engine/render/gl.h"
+#include "engine/render/image.h"
 
 namespace ff {
 

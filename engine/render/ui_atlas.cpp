@@ -11,7 +11,8 @@ std::optional<glm::ivec2> ShelfPacker::insert(glm::ivec2 size) {
     if (size.x <= 0 || size.y <= 0 || size.x > size_.x || size.y > size_.y) return std::nullopt;
     // The first shelf tall enough that this would not waste more than a third of.
     for (Shelf& shelf : shelves_) {
-        if (size.y <= shelf.height && size.y * 3 >= shelf.height * 2 && shelf.used + size.x <= size_.x) {
+        if (size.y <= shelf.height && size.y * 3 >= shelf.height * 2 &&
+            shelf.used + size.x <= size_.x) {
             const glm::ivec2 at{shelf.used, shelf.y};
             shelf.used += size.x;
             return at;
@@ -71,13 +72,14 @@ std::optional<AtlasRegion> UiAtlas::add(const std::string& key, const Image& ima
     const Image upload = framed(image);
     glBindTexture(GL_TEXTURE_2D, texture_.id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, at->x, at->y, upload.width, upload.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                    upload.rgba.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, at->x, at->y, upload.width, upload.height, GL_RGBA,
+                    GL_UNSIGNED_BYTE, upload.rgba.data());
     const float texel = 1.0f / static_cast<float>(kSize);
-    const AtlasRegion region{{static_cast<float>(at->x + 1) * texel, static_cast<float>(at->y + 1) * texel,
-                              static_cast<float>(at->x + 1 + image.width) * texel,
-                              static_cast<float>(at->y + 1 + image.height) * texel},
-                             {static_cast<float>(image.width), static_cast<float>(image.height)}};
+    const AtlasRegion region{
+        {static_cast<float>(at->x + 1) * texel, static_cast<float>(at->y + 1) * texel,
+         static_cast<float>(at->x + 1 + image.width) * texel,
+         static_cast<float>(at->y + 1 + image.height) * texel},
+        {static_cast<float>(image.width), static_cast<float>(image.height)}};
     regions_[key] = region;
     return region;
 }

@@ -3,16 +3,15 @@
 // over with what is still being drawn.
 #pragma once
 
-#include "engine/render/gl.h"
-#include "engine/render/image.h"
-
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
-
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/render/gl.h"
+#include "engine/render/image.h"
 
 namespace ff {
 

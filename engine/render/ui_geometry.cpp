@@ -3,13 +3,12 @@
 // and moved onto the screen.
 #include "engine/render/ui_geometry.h"
 
-#include "engine/render/image.h"
-
+#include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
-#include <algorithm>
-#include <cmath>
+#include "engine/render/image.h"
 
 namespace ff {
 namespace {
@@ -64,14 +63,18 @@ Edges edges(float extent, glm::vec2 borderPixels, glm::vec2 borderUv, bool flipU
 std::vector<Polygon> cells(const UiQuad& quad) {
     glm::vec4 border{0.0f};  // left, bottom, right, top in sprite pixels
     glm::vec2 texture{1.0f};
-    if (quad.sliced && quad.sprite && quad.sprite->image.width > 0 && quad.sprite->image.height > 0) {
+    if (quad.sliced && quad.sprite && quad.sprite->image.width > 0 &&
+        quad.sprite->image.height > 0) {
         border = glm::max(quad.sprite->border, glm::vec4(0.0f));
-        texture = {static_cast<float>(quad.sprite->image.width), static_cast<float>(quad.sprite->image.height)};
+        texture = {static_cast<float>(quad.sprite->image.width),
+                   static_cast<float>(quad.sprite->image.height)};
     }
     const glm::vec4 pixels = border * std::max(quad.sliceScale, 0.0f);
-    const Edges xs = edges(quad.size.x, {pixels.x, pixels.z}, glm::vec2(border.x, border.z) / texture.x, false);
+    const Edges xs =
+        edges(quad.size.x, {pixels.x, pixels.z}, glm::vec2(border.x, border.z) / texture.x, false);
     // Screen y grows upwards while image rows go down, so v runs from 1 at the bottom.
-    const Edges ys = edges(quad.size.y, {pixels.y, pixels.w}, glm::vec2(border.y, border.w) / texture.y, true);
+    const Edges ys =
+        edges(quad.size.y, {pixels.y, pixels.w}, glm::vec2(border.y, border.w) / texture.y, true);
 
     std::vector<Polygon> out;
     for (std::size_t i = 0; i + 1 < xs.at.size(); ++i) {
@@ -86,7 +89,9 @@ std::vector<Polygon> cells(const UiQuad& quad) {
     return out;
 }
 
-glm::vec2 direction(float angle) { return {std::cos(angle), std::sin(angle)}; }
+glm::vec2 direction(float angle) {
+    return {std::cos(angle), std::sin(angle)};
+}
 
 // Each region of a fill is an intersection of half-planes; a radial fill past half a turn
 // needs two regions, since a wedge wider than half a turn is not convex.
@@ -94,7 +99,8 @@ std::vector<std::vector<HalfPlane>> fillRegions(const UiQuad& quad) {
     const float amount = std::clamp(quad.fillAmount, 0.0f, 1.0f);
     const glm::vec2 half = quad.size * 0.5f;
     switch (quad.fill) {
-        case FillMethod::None: return {{}};
+        case FillMethod::None:
+            return {{}};
         case FillMethod::Horizontal:
             if (quad.fillOrigin == 1) return {{{{1.0f, 0.0f}, half.x - amount * quad.size.x}}};
             return {{{{-1.0f, 0.0f}, half.x - amount * quad.size.x}}};
@@ -103,7 +109,8 @@ std::vector<std::vector<HalfPlane>> fillRegions(const UiQuad& quad) {
             return {{{{0.0f, -1.0f}, half.y - amount * quad.size.y}}};
         case FillMethod::Radial360: {
             if (amount >= 1.0f) return {{}};
-            const float start = glm::half_pi<float>() * static_cast<float>(std::clamp(quad.fillOrigin, 0, 3) - 1);
+            const float start =
+                glm::half_pi<float>() * static_cast<float>(std::clamp(quad.fillOrigin, 0, 3) - 1);
             const float sweep = amount * glm::two_pi<float>();
             std::vector<std::vector<HalfPlane>> regions;
             // Wedge from angle `low` anticlockwise to `high` (at most half a turn).

@@ -2,12 +2,11 @@
 // placement of rasterised text in its layout box. Pure geometry, so it is tested without GL.
 #pragma once
 
-#include "engine/render/ui_draw.h"
-
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
-
 #include <vector>
+
+#include "engine/render/ui_draw.h"
 
 namespace ff {
 

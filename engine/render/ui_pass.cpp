@@ -2,14 +2,14 @@
 // atlas fills up mid-list, what is queued is drawn first and the atlas starts over.
 #include "engine/render/ui_pass.h"
 
-#include "engine/core/log.h"
-#include "engine/render/shaders.h"
-
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+
+#include "engine/core/log.h"
+#include "engine/render/shaders.h"
 
 namespace ff {
 namespace {
@@ -26,9 +26,13 @@ std::optional<glm::ivec4> scissorFor(const glm::vec4& clip) {
 }
 
 // Atlas keys: sprites by revision (unique across the library) and text by what rasterised it.
-std::string spriteKey(const Sprite& sprite) { return fmt::format("s{}:{}", sprite.revision, sprite.name); }
+std::string spriteKey(const Sprite& sprite) {
+    return fmt::format("s{}:{}", sprite.revision, sprite.name);
+}
 
-std::string textKey(const TextKey& key) { return fmt::format("t{}{}:{}", key.pixels, key.bold ? "b" : "", key.text); }
+std::string textKey(const TextKey& key) {
+    return fmt::format("t{}{}:{}", key.pixels, key.bold ? "b" : "", key.text);
+}
 
 constexpr glm::vec4 kWholeTexture{0.0f, 0.0f, 1.0f, 1.0f};
 
@@ -37,7 +41,8 @@ constexpr glm::vec4 kWholeTexture{0.0f, 0.0f, 1.0f, 1.0f};
 UiPass::UiPass(GlApi api, TextEngine& text)
     : text_(text),
       program_(buildProgram(api, "ui", shaders::kUiVertex, shaders::kUiFragment)),
-      wideTexts_(32, [this](TextTexture& evicted) { retired_.push_back(std::move(evicted.texture)); }) {
+      wideTexts_(32,
+                 [this](TextTexture& evicted) { retired_.push_back(std::move(evicted.texture)); }) {
     screenSize_ = glGetUniformLocation(program_.id(), "uScreenSize");
     glUseProgram(program_.id());
     glUniform1i(glGetUniformLocation(program_.id(), "uTexture"), 0);
@@ -46,11 +51,14 @@ UiPass::UiPass(GlApi api, TextEngine& text)
     glBindBuffer(GL_ARRAY_BUFFER, vertices_.id());
     const GLsizei stride = sizeof(UiVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(UiVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(UiVertex, color)));
     glBindVertexArray(0);
 }
 
@@ -62,12 +70,15 @@ AtlasRegion UiPass::atlasRegion(const std::string& key, const Image& image, Rend
     return *atlas_.add(key, image);  // fits: an empty atlas holds any image up to kMaxImage
 }
 
-std::optional<UiPass::Source> UiPass::quadSource(const UiQuad& quad, SpriteTextures& sprites, RenderStats& stats) {
+std::optional<UiPass::Source> UiPass::quadSource(const UiQuad& quad, SpriteTextures& sprites,
+                                                 RenderStats& stats) {
     if (!quad.sprite) return Source{atlas_.texture(), kWholeTexture, quad.size, true};
     const Image& image = quad.sprite->image;
-    if (image.width > UiAtlas::kMaxImage || image.height > UiAtlas::kMaxImage || !usableImage(image))
+    if (image.width > UiAtlas::kMaxImage || image.height > UiAtlas::kMaxImage ||
+        !usableImage(image))
         return Source{sprites.get(quad.sprite), kWholeTexture, quad.size};  // white when unusable
-    return Source{atlas_.texture(), atlasRegion(spriteKey(*quad.sprite), image, stats).uv, quad.size};
+    return Source{atlas_.texture(), atlasRegion(spriteKey(*quad.sprite), image, stats).uv,
+                  quad.size};
 }
 
 std::optional<UiPass::Source> UiPass::textSource(const UiText& text, RenderStats& stats) {
@@ -89,24 +100,29 @@ std::optional<UiPass::Source> UiPass::textSource(const UiText& text, RenderStats
         entry.texture = uploadTexture(image);
         entry.size = {static_cast<float>(image.width), static_cast<float>(image.height)};
     } else {
-        log::warn("the text \"{}\" at {} px is {}x{} pixels, more than the largest texture ({}); not drawn", key.text,
-                  key.pixels, image.width, image.height, maxTextureSize());
+        log::warn(
+            "the text \"{}\" at {} px is {}x{} pixels, more than the largest texture ({}); not "
+            "drawn",
+            key.text, key.pixels, image.width, image.height, maxTextureSize());
     }
     const TextTexture& stored = wideTexts_.insert(key, std::move(entry));
     if (!stored.texture) return std::nullopt;
     return Source{stored.texture.id(), kWholeTexture, stored.size};
 }
 
-void UiPass::add(const Source& source, const std::optional<glm::ivec4>& scissor, std::size_t first) {
+void UiPass::add(const Source& source, const std::optional<glm::ivec4>& scissor,
+                 std::size_t first) {
     const std::size_t count = scratch_.size() - first;
     if (count == 0) return;
     for (std::size_t i = first; i < scratch_.size(); ++i) {
         glm::vec2& uv = scratch_[i].uv;
-        uv = source.solid ? atlas_.white()
-                          : glm::vec2(source.uv.x, source.uv.y) + uv * glm::vec2(source.uv.z - source.uv.x,
-                                                                                 source.uv.w - source.uv.y);
+        uv = source.solid
+                 ? atlas_.white()
+                 : glm::vec2(source.uv.x, source.uv.y) +
+                       uv * glm::vec2(source.uv.z - source.uv.x, source.uv.w - source.uv.y);
     }
-    if (!batches_.empty() && batches_.back().texture == source.texture && batches_.back().scissor == scissor) {
+    if (!batches_.empty() && batches_.back().texture == source.texture &&
+        batches_.back().scissor == scissor) {
         batches_.back().count += count;
         return;
     }
@@ -142,7 +158,8 @@ void UiPass::flush(RenderStats& stats) {
     batches_.clear();
 }
 
-void UiPass::render(const UiDrawList& list, glm::ivec2 screen, SpriteTextures& sprites, RenderStats& stats) {
+void UiPass::render(const UiDrawList& list, glm::ivec2 screen, SpriteTextures& sprites,
+                    RenderStats& stats) {
     screen_ = screen;
     scratch_.clear();
     batches_.clear();

@@ -2,6 +2,10 @@
 // texture, so consecutive items draw together unless their clip rectangles differ.
 #pragma once
 
+#include <glm/vec4.hpp>
+#include <optional>
+#include <vector>
+
 #include "engine/render/gl.h"
 #include "engine/render/lru_cache.h"
 #include "engine/render/render_stats.h"
@@ -12,25 +16,21 @@
 #include "engine/render/ui_draw.h"
 #include "engine/render/ui_geometry.h"
 
-#include <glm/vec4.hpp>
-
-#include <optional>
-#include <vector>
-
 namespace ff {
 
 class UiPass {
 public:
     UiPass(GlApi api, TextEngine& text);
-    void render(const UiDrawList& list, glm::ivec2 screen, SpriteTextures& sprites, RenderStats& stats);
+    void render(const UiDrawList& list, glm::ivec2 screen, SpriteTextures& sprites,
+                RenderStats& stats);
 
 private:
     // Where an item's pixels come from.
     struct Source {
         GLuint texture;
-        glm::vec4 uv;       // the region of the texture, (u0, v0, u1, v1)
-        glm::vec2 size;     // of the image, in pixels
-        bool solid = false; // a plain colour: every vertex reads the atlas's white texel
+        glm::vec4 uv;        // the region of the texture, (u0, v0, u1, v1)
+        glm::vec2 size;      // of the image, in pixels
+        bool solid = false;  // a plain colour: every vertex reads the atlas's white texel
     };
     struct Batch {
         GLuint texture;
@@ -44,7 +44,8 @@ private:
         glm::vec2 size{0.0f};
     };
 
-    std::optional<Source> quadSource(const UiQuad& quad, SpriteTextures& sprites, RenderStats& stats);
+    std::optional<Source> quadSource(const UiQuad& quad, SpriteTextures& sprites,
+                                     RenderStats& stats);
     std::optional<Source> textSource(const UiText& text, RenderStats& stats);
     AtlasRegion atlasRegion(const std::string& key, const Image& image, RenderStats& stats);
     void add(const Source& source, const std::optional<glm::ivec4>& scissor, std::size_t first);

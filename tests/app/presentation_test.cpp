@@ -142,6 +142,17 @@ TEST_F(Presentation, ObjectsReportTheirAnimationAndTheirBody) {
     EXPECT_NEAR(resting["position"][1].get<double>(), 0.45, 0.05);  // dropped onto the ground
     EXPECT_NEAR(resting["body"]["velocity"][1].get<double>(), 0.0, 0.05);
     EXPECT_FALSE(ask(p, {{"cmd", "object"}, {"name", "Crate"}}).contains("body"));
+    EXPECT_EQ(ask(p, {{"cmd", "object"}, {"name", "Sparkles"}})["particles"], (json{{"playing", true}}));
+}
+
+TEST_F(Presentation, TheBootScenesTimelineMovesItsCrate) {
+    fftest::Process p(args({"--control"}));
+    ask(p, {{"cmd", "step"}, {"frames", 1}});
+    const double start = ask(p, {{"cmd", "object"}, {"name", "Crate"}})["position"][1].get<double>();
+    ask(p, {{"cmd", "advance"}, {"seconds", 1}});  // the top of its bob
+    const double top = ask(p, {{"cmd", "object"}, {"name", "Crate"}})["position"][1].get<double>();
+    EXPECT_NEAR(start, 0.5, 0.02);
+    EXPECT_NEAR(top, 0.9, 0.02);
 }
 
 }  // namespace

@@ -1,11 +1,6 @@
 // The platform layer: an off-screen surface and its context, the errors when none can be
 // made, SDL events as engine input, and frame pacing.
-#include "engine/input/input.h"
-#include "engine/platform/frame_pacer.h"
 #include "engine/platform/platform.h"
-#include "engine/platform/sdl_events.h"
-#include "tests/engine/platform/keep_libraries.h"
-#include "tests/support/quiet_log.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -14,16 +9,12 @@
 #include <cstdlib>
 #include <optional>
 
-namespace {
+#include "engine/input/input.h"
+#include "engine/platform/frame_pacer.h"
+#include "engine/platform/sdl_events.h"
+#include "tests/support/quiet_log.h"
 
-ff::PlatformOptions offscreen(glm::ivec2 size, ff::GlApi api = ff::GlApi::Desktop) {
-    ff::PlatformOptions options;
-    options.surface = ff::Surface::Offscreen;
-    options.api = api;
-    options.size = size;
-    options.maxFramesPerSecond = 0.0;
-    return options;
-}
+namespace {
 
 class PlatformSurface : public ::testing::Test {
 protected:
@@ -32,8 +23,7 @@ protected:
 
 TEST_F(PlatformSurface, OffscreenGivesACurrentContextOfTheAskedKind) {
     for (ff::GlApi api : {ff::GlApi::Desktop, ff::GlApi::Es}) {
-        ff::Platform platform(offscreen({270, 480}, api));
-        fftest::keepLoadedLibraries();
+        ff::Platform platform(ff::offscreenOptions({270, 480}, api));
         EXPECT_EQ(platform.screenSize(), glm::ivec2(270, 480));
         EXPECT_EQ(platform.windowSize(), glm::ivec2(270, 480));
         EXPECT_EQ(platform.api(), api);
@@ -47,14 +37,12 @@ TEST_F(PlatformSurface, OffscreenGivesACurrentContextOfTheAskedKind) {
 }
 
 TEST_F(PlatformSurface, OnlyOneAtATime) {
-    ff::Platform first(offscreen({64, 64}));
-    fftest::keepLoadedLibraries();
-    EXPECT_THROW(ff::Platform second(offscreen({64, 64})), std::logic_error);
+    ff::Platform first(ff::offscreenOptions({64, 64}));
+    EXPECT_THROW(ff::Platform second(ff::offscreenOptions({64, 64})), std::logic_error);
 }
 
 TEST_F(PlatformSurface, QuitEventsSetTheFlag) {
-    ff::Platform platform(offscreen({64, 64}));
-    fftest::keepLoadedLibraries();
+    ff::Platform platform(ff::offscreenOptions({64, 64}));
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     ASSERT_EQ(SDL_PushEvent(&quit), 1) << SDL_GetError();
@@ -94,8 +82,7 @@ TEST_F(PlatformSurface, NoUsableVideoGivesSdlsReason) {
         EXPECT_NE(what.find("no-such-driver"), std::string::npos) << what;  // SDL's own words
     }
     // The failure leaves nothing open behind it, and offscreen runs ignore the setting.
-    ff::Platform platform(offscreen({64, 64}));
-    fftest::keepLoadedLibraries();
+    ff::Platform platform(ff::offscreenOptions({64, 64}));
 }
 
 // SDL events are plain structs: translating them needs no video subsystem.
@@ -103,7 +90,8 @@ class PlatformEvents : public ::testing::Test {
 protected:
     PlatformEvents() { events.setSizes({100, 200}, {200, 400}); }  // a 2x high-DPI screen
 
-    SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
+                          Uint32 which = 0) {
         SDL_Event e{};
         e.type = type;
         e.button.button = button;
@@ -148,7 +136,8 @@ TEST_F(PlatformEvents, MousePositionsFlipAndScaleToDrawablePixels) {
         glm::vec2 screen;
     };
     const Case cases[] = {{0, 0, {1, 399}}, {99, 199, {199, 1}}, {50, 100, {101, 199}}};
-    for (const Case& c : cases) EXPECT_EQ(events.fromWindow(c.x, c.y), c.screen) << c.x << "," << c.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(events.fromWindow(c.x, c.y), c.screen) << c.x << "," << c.y;
     EXPECT_EQ(events.fromFinger(0.0f, 0.0f), glm::vec2(0, 400));
     EXPECT_EQ(events.fromFinger(0.25f, 1.0f), glm::vec2(50, 0));
 }
@@ -175,13 +164,14 @@ TEST_F(PlatformEvents, PrimaryMouseButtonDrivesThePointer) {
 
 TEST_F(PlatformEvents, FingersDriveThePointerAndMirroredEventsAreDropped) {
     send(finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f));
-    send(mouseButton(SDL_MOUSEBUTTONDOWN, 50, 100, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));  // SDL's copy
+    send(mouseButton(SDL_MOUSEBUTTONDOWN, 50, 100, SDL_BUTTON_LEFT,
+                     SDL_TOUCH_MOUSEID));         // SDL's copy
     send(finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f));  // a second finger: ignored
     input.beginFrame();
     EXPECT_TRUE(input.pointerDown());
     EXPECT_EQ(input.pointerPosition(), glm::vec2(100, 200));
 
-    send(mouseMotion(0, 0));                      // the mouse cannot move a finger's pointer
+    send(mouseMotion(0, 0));  // the mouse cannot move a finger's pointer
     send(finger(SDL_FINGERMOTION, 8, 0.0f, 0.0f));
     send(finger(SDL_FINGERMOTION, 7, 0.25f, 0.75f));
     input.beginFrame();

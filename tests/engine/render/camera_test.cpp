@@ -1,11 +1,13 @@
 // Camera math without a graphics context: projecting world points to screen pixels, rays
 // back through screen points, the main camera's lookup, and the fields scene files set.
 #include "engine/render/camera.h"
-#include "engine/render/render_components.h"
-#include "engine/scene/world.h"
+
+#include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <gtest/gtest.h>
+
+#include "engine/render/render_components.h"
+#include "engine/scene/world.h"
 
 namespace {
 
@@ -102,7 +104,8 @@ TEST_F(CameraTest, RayThroughTheCentreRunsAlongForward) {
         cam.transform().setEulerAngles({20, -35, 0});
         const ff::Ray ray = cam.screenPointToRay(kScreen * 0.5f, kScreen);
         expectNear(ray.direction, cam.transform().forward(), 1e-4f, "direction");
-        expectNear(ray.origin, glm::vec3(1, 2, 3) + cam.transform().forward() * 0.5f, 1e-3f, "origin");
+        expectNear(ray.origin, glm::vec3(1, 2, 3) + cam.transform().forward() * 0.5f, 1e-3f,
+                   "origin");
     }
 }
 
@@ -116,14 +119,15 @@ TEST_F(CameraTest, RaysProjectBackOntoTheirScreenPoints) {
             const ff::Ray ray = cam.screenPointToRay(screen, kScreen);
             EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-5f);
             for (float distance : {1.0f, 25.0f}) {
-                const ff::ScreenPoint back = cam.worldToScreen(ray.origin + ray.direction * distance, kScreen);
+                const ff::ScreenPoint back =
+                    cam.worldToScreen(ray.origin + ray.direction * distance, kScreen);
                 expectNear(back.position, screen, 2e-2f, "round trip");
                 EXPECT_TRUE(back.inFront);
             }
         }
         if (projection == ff::Projection::Orthographic) {
-            expectNear(cam.screenPointToRay({0, 0}, kScreen).direction, cam.transform().forward(), 1e-4f,
-                       "orthographic rays are parallel");
+            expectNear(cam.screenPointToRay({0, 0}, kScreen).direction, cam.transform().forward(),
+                       1e-4f, "orthographic rays are parallel");
         }
     }
 }
@@ -169,7 +173,8 @@ TEST(CameraFields, SceneDataSetsTheRegisteredFields) {
         "projection": "Orthographic", "orthographicSize": 7, "isMain": true, "clear": "Color",
         "clearColor": [0.1, 0.2, 0.3, 1], "skyTop": [1, 0, 0, 1], "fog": true, "fogEnd": 55,
         "nearClip": 0.3, "farClip": 90, "fieldOfView": 45
-    })"), "Camera", ctx);
+    })"),
+                                  "Camera", ctx);
     EXPECT_EQ(cam.projection, ff::Projection::Orthographic);
     EXPECT_EQ(cam.orthographicSize, 7.0f);
     EXPECT_TRUE(cam.isMain);
@@ -181,7 +186,8 @@ TEST(CameraFields, SceneDataSetsTheRegisteredFields) {
     EXPECT_EQ(cam.fieldOfView, 45.0f);
 
     try {
-        ff::readFields<ff::Component>(cam, type->fields, nlohmann::json::parse(R"({"projection": "Fisheye"})"),
+        ff::readFields<ff::Component>(cam, type->fields,
+                                      nlohmann::json::parse(R"({"projection": "Fisheye"})"),
                                       "Camera", ctx);
         FAIL() << "an unknown projection was accepted";
     } catch (const ff::DataError& e) {

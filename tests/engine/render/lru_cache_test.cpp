@@ -10,7 +10,8 @@ namespace {
 
 TEST(RenderLruCache, DropsTheLeastRecentlyUsedAndTellsWhich) {
     std::vector<std::string> dropped;
-    ff::LruCache<int, std::string> cache(2, [&](std::string& v) { dropped.push_back(std::move(v)); });
+    ff::LruCache<int, std::string> cache(2,
+                                         [&](std::string& v) { dropped.push_back(std::move(v)); });
     cache.insert(1, "one");
     cache.insert(2, "two");
     ASSERT_NE(cache.find(1), nullptr);  // 1 is now the more recent

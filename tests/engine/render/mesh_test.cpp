@@ -1,16 +1,17 @@
 // The unit primitives: sound index data, unit normals that point out of the surface, closed
 // shapes without holes, the documented extents and the MeshRenderer's scene fields.
 #include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/render_components.h"
-#include "engine/scene/world.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <tuple>
+
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_components.h"
+#include "engine/scene/world.h"
 
 namespace {
 
@@ -31,7 +32,11 @@ const ShapeCase kShapes[] = {
     {PrimitiveShape::Cylinder, "Cylinder", true, 0.7854f, {0.5f, 0.5f, 0.5f}},
     {PrimitiveShape::Cone, "Cone", true, 0.2618f, {0.5f, 0.5f, 0.5f}},
     {PrimitiveShape::Plane, "Plane", false, 0.0f, {0.5f, 0.0f, 0.5f}},
-    {PrimitiveShape::Torus, "Torus", true, 2.0f * 3.14159f * 3.14159f * 0.35f * 0.15f * 0.15f, {0.5f, 0.15f, 0.5f}},
+    {PrimitiveShape::Torus,
+     "Torus",
+     true,
+     2.0f * 3.14159f * 3.14159f * 0.35f * 0.15f * 0.15f,
+     {0.5f, 0.15f, 0.5f}},
 };
 
 // Where a normal at p should point away from: the axis for round shapes, the tube's ring for
@@ -40,12 +45,16 @@ glm::vec3 insidePoint(PrimitiveShape shape, glm::vec3 p) {
     switch (shape) {
         case PrimitiveShape::Torus: {
             const glm::vec2 r(p.x, p.z);
-            const glm::vec2 ring = glm::length(r) > 0.0f ? glm::normalize(r) * 0.35f : glm::vec2(0.0f);
+            const glm::vec2 ring =
+                glm::length(r) > 0.0f ? glm::normalize(r) * 0.35f : glm::vec2(0.0f);
             return {ring.x, 0.0f, ring.y};
         }
-        case PrimitiveShape::Capsule: return {0.0f, std::clamp(p.y, -0.5f, 0.5f), 0.0f};
-        case PrimitiveShape::Plane: return {p.x, -1.0f, p.z};
-        default: return glm::vec3(0.0f);
+        case PrimitiveShape::Capsule:
+            return {0.0f, std::clamp(p.y, -0.5f, 0.5f), 0.0f};
+        case PrimitiveShape::Plane:
+            return {p.x, -1.0f, p.z};
+        default:
+            return glm::vec3(0.0f);
     }
 }
 
@@ -56,64 +65,101 @@ glm::vec3 faceNormal(const ff::Mesh& m, std::size_t t) {
     return glm::cross(b - a, c - a);
 }
 
+constexpr ff::MeshDetail kDetails[] = {ff::MeshDetail::Full, ff::MeshDetail::Coarse};
+
+const char* nameOf(ff::MeshDetail detail) {
+    return detail == ff::MeshDetail::Full ? "full" : "coarse";
+}
+
 class MeshShapes : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(MeshShapes, IndexDataIsSound) {
-    const ff::Mesh m = ff::buildPrimitive(GetParam().shape);
-    ASSERT_FALSE(m.indices.empty());
-    EXPECT_EQ(m.indices.size() % 3, 0u);
-    EXPECT_EQ(m.normals.size(), m.positions.size());
-    EXPECT_EQ(m.uvs.size(), m.positions.size());
-    for (std::uint32_t i : m.indices) ASSERT_LT(i, m.positions.size());
-    // Low-poly: a phone draws a couple of hundred of these per frame.
-    EXPECT_LT(m.indices.size() / 3, 1000u);
+    for (ff::MeshDetail detail : kDetails) {
+        SCOPED_TRACE(nameOf(detail));
+        const ff::Mesh m = ff::buildPrimitive(GetParam().shape, detail);
+        ASSERT_FALSE(m.indices.empty());
+        EXPECT_EQ(m.indices.size() % 3, 0u);
+        EXPECT_EQ(m.normals.size(), m.positions.size());
+        EXPECT_EQ(m.uvs.size(), m.positions.size());
+        for (std::uint32_t i : m.indices) ASSERT_LT(i, m.positions.size());
+        // Low-poly: a phone draws a couple of hundred of these per frame.
+        EXPECT_LT(m.indices.size() / 3, 300u);
+    }
 }
 
 TEST_P(MeshShapes, VerticesAreFiniteWithinTheExtentsAndNormalsAreUnit) {
     const ShapeCase& c = GetParam();
-    const ff::Mesh m = ff::buildPrimitive(c.shape);
-    const float radius = ff::primitiveBoundingRadius(c.shape);
-    for (std::size_t i = 0; i < m.positions.size(); ++i) {
-        const glm::vec3& p = m.positions[i];
-        const glm::vec3& n = m.normals[i];
-        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i;
-        ASSERT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z)) << i;
-        EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f) << i;
-        EXPECT_LE(glm::length(p), radius + 1e-4f) << i;
-        for (int axis = 0; axis < 3; ++axis) EXPECT_LE(std::abs(p[axis]), c.half[axis] + 1e-4f) << i;
-        EXPECT_GE(m.uvs[i].x, -1e-5f);
-        EXPECT_LE(m.uvs[i].x, 1.0f + 1e-5f);
-        EXPECT_GE(m.uvs[i].y, -1e-5f);
-        EXPECT_LE(m.uvs[i].y, 1.0f + 1e-5f);
-    }
-    for (int axis = 0; axis < 3; ++axis) {
-        float extent = 0.0f;
-        for (const glm::vec3& p : m.positions) extent = std::max(extent, std::abs(p[axis]));
-        EXPECT_NEAR(extent, c.half[axis], 1e-4f) << "axis " << axis;
+    for (ff::MeshDetail detail : kDetails) {
+        SCOPED_TRACE(nameOf(detail));
+        const ff::Mesh m = ff::buildPrimitive(c.shape, detail);
+        const float radius = ff::primitiveBoundingRadius(c.shape);
+        for (std::size_t i = 0; i < m.positions.size(); ++i) {
+            const glm::vec3& p = m.positions[i];
+            const glm::vec3& n = m.normals[i];
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i;
+            ASSERT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z)) << i;
+            EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f) << i;
+            EXPECT_LE(glm::length(p), radius + 1e-4f) << i;
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_LE(std::abs(p[axis]), c.half[axis] + 1e-4f) << i;
+            for (int axis = 0; axis < 2; ++axis) {
+                EXPECT_GE(m.uvs[i][axis], -1e-5f);
+                EXPECT_LE(m.uvs[i][axis], 1.0f + 1e-5f);
+            }
+        }
+        if (detail == ff::MeshDetail::Coarse)
+            continue;  // coarse round shapes fall short of the sides
+        for (int axis = 0; axis < 3; ++axis) {
+            float extent = 0.0f;
+            for (const glm::vec3& p : m.positions) extent = std::max(extent, std::abs(p[axis]));
+            EXPECT_NEAR(extent, c.half[axis], 1e-4f) << "axis " << axis;
+        }
     }
 }
 
 TEST_P(MeshShapes, TrianglesFaceOutwardsWithTheirNormals) {
     const ShapeCase& c = GetParam();
-    const ff::Mesh m = ff::buildPrimitive(c.shape);
-    for (std::size_t t = 0; t < m.indices.size(); t += 3) {
-        const glm::vec3 face = faceNormal(m, t);
-        ASSERT_GT(glm::length(face), 1e-6f) << "degenerate triangle " << t / 3;
-        const glm::vec3 centroid =
-            (m.positions[m.indices[t]] + m.positions[m.indices[t + 1]] + m.positions[m.indices[t + 2]]) / 3.0f;
-        EXPECT_GT(glm::dot(face, centroid - insidePoint(c.shape, centroid)), 0.0f) << "triangle " << t / 3;
-        for (int k = 0; k < 3; ++k)
-            EXPECT_GT(glm::dot(face, m.normals[m.indices[t + k]]), 0.0f) << "triangle " << t / 3 << " corner " << k;
+    for (ff::MeshDetail detail : kDetails) {
+        SCOPED_TRACE(nameOf(detail));
+        const ff::Mesh m = ff::buildPrimitive(c.shape, detail);
+        for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+            const glm::vec3 face = faceNormal(m, t);
+            ASSERT_GT(glm::length(face), 1e-6f) << "degenerate triangle " << t / 3;
+            const glm::vec3 centroid = (m.positions[m.indices[t]] + m.positions[m.indices[t + 1]] +
+                                        m.positions[m.indices[t + 2]]) /
+                                       3.0f;
+            EXPECT_GT(glm::dot(face, centroid - insidePoint(c.shape, centroid)), 0.0f)
+                << "triangle " << t / 3;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_GT(glm::dot(face, m.normals[m.indices[t + k]]), 0.0f)
+                    << "triangle " << t / 3 << " corner " << k;
+        }
     }
 }
 
-void expectClosed(const ShapeCase& c) {
-    SCOPED_TRACE(c.name);
-    const ff::Mesh m = ff::buildPrimitive(c.shape);
-    // Welded by position (seams and hard edges repeat vertices), every directed edge must be
-    // matched by the opposite edge of a neighbour.
+TEST_P(MeshShapes, CoarseCornersAreCornersOfTheFullMesh) {
+    // So the shadow map's coarse casters stay inside what the camera sees.
+    const ff::Mesh full = ff::buildPrimitive(GetParam().shape, ff::MeshDetail::Full);
+    const ff::Mesh coarse = ff::buildPrimitive(GetParam().shape, ff::MeshDetail::Coarse);
+    EXPECT_LE(coarse.indices.size(), full.indices.size());
+    for (const glm::vec3& p : coarse.positions) {
+        float nearest = 1e9f;
+        for (const glm::vec3& q : full.positions) nearest = std::min(nearest, glm::length(p - q));
+        EXPECT_LT(nearest, 1e-5f) << p.x << " " << p.y << " " << p.z;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MeshPrimitives, MeshShapes, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Welded by position (seams and hard edges repeat vertices), every directed edge must be
+// matched by the opposite edge of a neighbour; the enclosed volume is near the smooth shape's.
+void expectClosed(const ShapeCase& c, ff::MeshDetail detail, double leastShare) {
+    SCOPED_TRACE(std::string(c.name) + " " + nameOf(detail));
+    const ff::Mesh m = ff::buildPrimitive(c.shape, detail);
     auto key = [](const glm::vec3& p) {
-        return std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
+        return std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f),
+                               std::lround(p.z * 1e4f));
     };
     std::map<std::pair<decltype(key({})), decltype(key({}))>, int> edges;
     double volume = 0.0;
@@ -124,24 +170,26 @@ void expectClosed(const ShapeCase& c) {
             ++edges[{a, b}];
         }
         const glm::vec3& a = m.positions[m.indices[t]];
-        volume += glm::dot(a, glm::cross(m.positions[m.indices[t + 1]], m.positions[m.indices[t + 2]])) / 6.0;
+        volume +=
+            glm::dot(a, glm::cross(m.positions[m.indices[t + 1]], m.positions[m.indices[t + 2]])) /
+            6.0;
     }
     for (const auto& [edge, count] : edges) {
         EXPECT_EQ(count, 1) << "edge used twice in one direction";
         auto opposite = edges.find({edge.second, edge.first});
         EXPECT_TRUE(opposite != edges.end() && opposite->second == 1) << "open edge";
     }
-    EXPECT_GT(volume, 0.85 * c.volume);
+    EXPECT_GT(volume, leastShare * c.volume);
     EXPECT_LT(volume, 1.01 * c.volume);
 }
 
 TEST(MeshClosedShapes, HaveNoHolesAndEncloseTheirVolume) {
-    for (const ShapeCase& c : kShapes)
-        if (c.closed) expectClosed(c);
+    for (const ShapeCase& c : kShapes) {
+        if (!c.closed) continue;
+        expectClosed(c, ff::MeshDetail::Full, 0.85);
+        expectClosed(c, ff::MeshDetail::Coarse, 0.55);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(MeshPrimitives, MeshShapes, ::testing::ValuesIn(kShapes),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshRendererFields, SceneDataNamesShapesAndMaterials) {
     ff::registerRenderComponents();
@@ -152,7 +200,8 @@ TEST(MeshRendererFields, SceneDataNamesShapesAndMaterials) {
     ff::readFields<ff::Component>(mesh, type->fields, nlohmann::json::parse(R"({
         "shape": "Torus", "size": [2, 0.5, 2], "color": [0.2, 0.4, 0.6, 0.5], "texture": "wood",
         "emission": [1, 0, 0], "transparent": true, "castShadows": false
-    })"), "MeshRenderer", ctx);
+    })"),
+                                  "MeshRenderer", ctx);
     EXPECT_EQ(mesh.shape, PrimitiveShape::Torus);
     EXPECT_EQ(mesh.size, glm::vec3(2, 0.5f, 2));
     EXPECT_EQ(mesh.color, glm::vec4(0.2f, 0.4f, 0.6f, 0.5f));
@@ -161,10 +210,10 @@ TEST(MeshRendererFields, SceneDataNamesShapesAndMaterials) {
     EXPECT_TRUE(mesh.transparent);
     EXPECT_FALSE(mesh.castShadows);
     for (const char* name : {"Box", "Sphere", "Capsule", "Cylinder", "Cone", "Plane", "Torus"})
-        EXPECT_NO_THROW(ff::readFields<ff::Component>(mesh, type->fields,
-                                                      nlohmann::json{{"shape", name}}, "MeshRenderer", ctx));
-    EXPECT_THROW(ff::readFields<ff::Component>(mesh, type->fields, nlohmann::json{{"shape", "Teapot"}},
-                                               "MeshRenderer", ctx),
+        EXPECT_NO_THROW(ff::readFields<ff::Component>(
+            mesh, type->fields, nlohmann::json{{"shape", name}}, "MeshRenderer", ctx));
+    EXPECT_THROW(ff::readFields<ff::Component>(
+                     mesh, type->fields, nlohmann::json{{"shape", "Teapot"}}, "MeshRenderer", ctx),
                  ff::DataError);
 }
 

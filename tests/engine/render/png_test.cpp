@@ -1,9 +1,10 @@
 // PNG output: pixels survive a round trip through a file, and failures name the path.
 #include "engine/render/png.h"
-#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -2,6 +2,11 @@
 // scene's picture (on desktop GL and on GLES), transparency, disabled meshes, shadows,
 // particles, UI clipping and fills, sprite refreshes, screenshots as PNG files and the
 // service that renders after the late steps.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <set>
+
 #include "engine/render/camera.h"
 #include "engine/render/gl.h"
 #include "engine/render/light.h"
@@ -13,11 +18,6 @@
 #include "tests/engine/render/offscreen.h"
 #include "tests/support/quiet_log.h"
 #include "tests/support/temp_dir.h"
-
-#include <gtest/gtest.h>
-#include <stb/stb_image.h>
-
-#include <set>
 
 namespace {
 
@@ -36,7 +36,9 @@ glm::ivec4 expectedSky(int row) {
     return glm::ivec4(glm::round(glm::mix(kSkyBottom, kSkyTop, t) * 255.0f));
 }
 
-bool reddish(glm::ivec4 c) { return c.r > 120 && c.r > 2 * c.g && c.r > 2 * c.b; }
+bool reddish(glm::ivec4 c) {
+    return c.r > 120 && c.r > 2 * c.g && c.r > 2 * c.b;
+}
 
 ff::Camera& addCamera(ff::World& world, glm::vec3 position, glm::vec3 target) {
     ff::GameObject& o = world.createObject("Camera");
@@ -49,8 +51,8 @@ ff::Camera& addCamera(ff::World& world, glm::vec3 position, glm::vec3 target) {
     return camera;
 }
 
-ff::MeshRenderer& addMesh(ff::World& world, ff::PrimitiveShape shape, glm::vec3 position, glm::vec3 size,
-                          glm::vec4 color) {
+ff::MeshRenderer& addMesh(ff::World& world, ff::PrimitiveShape shape, glm::vec3 position,
+                          glm::vec3 size, glm::vec4 color) {
     ff::GameObject& o = world.createObject("Mesh");
     o.transform().setPosition(position);
     ff::MeshRenderer& m = o.addComponent<ff::MeshRenderer>();
@@ -104,14 +106,15 @@ TEST_P(RenderScreenshot, KnownSceneDrawsWhereExpected) {
     ff::UiDrawList ui;
     buildScene(world, ui);
     gl.renderer.renderFrame(world, ui);
-    gl.platform.present();
     const ff::Image shot = gl.renderer.screenshot();
+    gl.platform.present();
     ASSERT_EQ(shot.width, kSize.x);
     ASSERT_EQ(shot.height, kSize.y);
 
     std::set<std::tuple<int, int, int>> colours;
     for (int y = 0; y < shot.height; y += 7)
-        for (int x = 0; x < shot.width; x += 7) colours.insert({at(shot, x, y).r, at(shot, x, y).g, at(shot, x, y).b});
+        for (int x = 0; x < shot.width; x += 7)
+            colours.insert({at(shot, x, y).r, at(shot, x, y).g, at(shot, x, y).b});
     EXPECT_GT(colours.size(), 20u) << "the picture is nearly uniform";
 
     const glm::ivec4 centre = at(shot, kSize.x / 2, kSize.y / 2);
@@ -151,8 +154,11 @@ TEST_P(RenderScreenshot, KnownSceneDrawsWhereExpected) {
     stbi_image_free(read);
 }
 
-INSTANTIATE_TEST_SUITE_P(RenderApis, RenderScreenshot, ::testing::Values(ff::GlApi::Desktop, ff::GlApi::Es),
-                         [](const auto& info) { return info.param == ff::GlApi::Es ? "Es" : "Desktop"; });
+INSTANTIATE_TEST_SUITE_P(RenderApis, RenderScreenshot,
+                         ::testing::Values(ff::GlApi::Desktop, ff::GlApi::Es),
+                         [](const auto& info) {
+                             return info.param == ff::GlApi::Es ? "Es" : "Desktop";
+                         });
 
 class RenderFrame : public ::testing::Test {
 protected:
@@ -173,7 +179,8 @@ TEST_F(RenderFrame, GlassShowsWhatIsBehindIt) {
     addCamera(world, {0, 0, -5}, {0, 0, 0});
     addSun(world, {30, 20, 0});
     addMesh(world, ff::PrimitiveShape::Box, {0, 0, 2}, glm::vec3(2), {1, 0, 0, 1});
-    ff::MeshRenderer& glass = addMesh(world, ff::PrimitiveShape::Box, {0, 0, 0}, {3, 3, 0.1f}, {0, 0, 1, 0.5f});
+    ff::MeshRenderer& glass =
+        addMesh(world, ff::PrimitiveShape::Box, {0, 0, 0}, {3, 3, 0.1f}, {0, 0, 1, 0.5f});
     glass.transparent = true;
     const glm::ivec4 through = centre(draw());
     EXPECT_GT(through.r, 60) << "the red box is hidden";
@@ -184,9 +191,28 @@ TEST_F(RenderFrame, GlassShowsWhatIsBehindIt) {
     EXPECT_EQ(gl.renderer.stats().meshes, 2);
 }
 
+TEST_F(RenderFrame, TexturedMeshesShowTheirSprite) {
+    addCamera(world, {0, 0, -5}, {0, 0, 0});
+    addSun(world, {0, 0, 0});  // shining straight at the box's front
+    ff::MeshRenderer& box =
+        addMesh(world, ff::PrimitiveShape::Box, {0, 0, 0}, glm::vec3(2), {1, 1, 1, 1});
+    ff::Image blue(8, 8);
+    for (std::size_t i = 0; i < blue.rgba.size(); i += 4) {
+        blue.rgba[i + 2] = 255;
+        blue.rgba[i + 3] = 255;
+    }
+    ff::SpriteLibrary::instance().add("render-test-blue", std::move(blue));
+    box.texture = "render-test-blue";
+    const glm::ivec4 c = centre(draw());
+    EXPECT_GT(c.b, 200);
+    EXPECT_LT(c.r, 60);
+    EXPECT_LT(c.g, 60);
+}
+
 TEST_F(RenderFrame, DisabledMeshesAreNotDrawn) {
     addCamera(world, {0, 0, -5}, {0, 0, 0});
-    ff::MeshRenderer& box = addMesh(world, ff::PrimitiveShape::Sphere, {0, 0, 0}, glm::vec3(2), {1, 0, 0, 1});
+    ff::MeshRenderer& box =
+        addMesh(world, ff::PrimitiveShape::Sphere, {0, 0, 0}, glm::vec3(2), {1, 0, 0, 1});
     EXPECT_TRUE(reddish(centre(draw())));
     box.setEnabled(false);
     const glm::ivec4 sky = expectedSky(kSize.y / 2);
@@ -194,6 +220,19 @@ TEST_F(RenderFrame, DisabledMeshesAreNotDrawn) {
     EXPECT_NEAR(c.r, sky.r, 3);
     EXPECT_NEAR(c.b, sky.b, 3);
     EXPECT_EQ(gl.renderer.stats().meshes, 0);
+}
+
+TEST_F(RenderFrame, FogHidesMeshesBeyondItsEnd) {
+    ff::Camera& camera = addCamera(world, {0, 0, -5}, {0, 0, 0});
+    addMesh(world, ff::PrimitiveShape::Box, {0, 0, 0}, glm::vec3(2), {1, 0, 0, 1});
+    camera.fog = true;
+    camera.fogColor = {0, 1, 0, 1};
+    camera.fogStart = 10.0f;
+    camera.fogEnd = 20.0f;
+    EXPECT_TRUE(reddish(centre(draw())));  // nearer than the fog starts
+    camera.fogStart = 0.5f;
+    camera.fogEnd = 1.0f;
+    EXPECT_EQ(centre(draw()), glm::ivec4(0, 255, 0, 255));
 }
 
 TEST_F(RenderFrame, ClearColourReplacesTheSky) {
@@ -209,7 +248,8 @@ TEST_F(RenderFrame, SunCastsShadowsOntoTheGround) {
     addCamera(world, {0, 8, -4}, {0, 0, 0});
     addSun(world, {90, 0, 0});  // straight down
     addMesh(world, ff::PrimitiveShape::Plane, {0, 0, 0}, {20, 1, 20}, {0.8f, 0.8f, 0.8f, 1});
-    addMesh(world, ff::PrimitiveShape::Box, {1.5f, 1.5f, 1.5f}, glm::vec3(0.8f), {0.8f, 0.8f, 0.8f, 1});
+    addMesh(world, ff::PrimitiveShape::Box, {1.5f, 1.5f, 1.5f}, glm::vec3(0.8f),
+            {0.8f, 0.8f, 0.8f, 1});
     const ff::Image shot = draw();
     const ff::Camera* camera = ff::Camera::main(world);
     auto ground = [&](glm::vec3 p) {
@@ -244,8 +284,8 @@ TEST_F(RenderFrame, UiClipsFillsAndDrawsWithoutACamera) {
     hidden.clip = glm::vec4(0, 0, 0, 100);  // holds no pixel
     ui.items.push_back(hidden);
     const ff::Image shot = draw(ui);
-    EXPECT_EQ(at(shot, 30, kSize.y - 30), glm::ivec4(0, 255, 0, 255));   // inside the clip
-    EXPECT_EQ(at(shot, 80, kSize.y - 30), glm::ivec4(0, 0, 0, 255));     // outside: no camera, black
+    EXPECT_EQ(at(shot, 30, kSize.y - 30), glm::ivec4(0, 255, 0, 255));  // inside the clip
+    EXPECT_EQ(at(shot, 80, kSize.y - 30), glm::ivec4(0, 0, 0, 255));    // outside: no camera, black
     EXPECT_EQ(at(shot, 60, kSize.y - 400), glm::ivec4(255, 255, 255, 255));  // the filled half
     EXPECT_EQ(at(shot, 210, kSize.y - 400), glm::ivec4(0, 0, 0, 255));
 }
@@ -262,10 +302,72 @@ TEST_F(RenderFrame, SpritesRefreshWhenReplaced) {
     };
     ff::UiDrawList ui;
     ui.items.push_back(quadItem({135, 240}, {100, 100}, {1, 1, 1, 1}));
-    ui.items[0].quad.sprite = &ff::SpriteLibrary::instance().add("render-test-swatch", swatch(255, 0));
+    ui.items[0].quad.sprite =
+        &ff::SpriteLibrary::instance().add("render-test-swatch", swatch(255, 0));
     EXPECT_EQ(centre(draw(ui)), glm::ivec4(255, 0, 0, 255));
-    ui.items[0].quad.sprite = &ff::SpriteLibrary::instance().add("render-test-swatch", swatch(0, 255));
+    ui.items[0].quad.sprite =
+        &ff::SpriteLibrary::instance().add("render-test-swatch", swatch(0, 255));
     EXPECT_EQ(centre(draw(ui)), glm::ivec4(0, 255, 0, 255));
+}
+
+// Solid-colour sprites of one size, each a different colour, named by prefix and index.
+std::vector<const ff::Sprite*> swatches(const std::string& prefix, int count, glm::ivec2 size) {
+    std::vector<const ff::Sprite*> out;
+    for (int i = 0; i < count; ++i) {
+        ff::Image image(size.x, size.y);
+        for (std::size_t p = 0; p < image.rgba.size(); p += 4) {
+            image.rgba[p] = static_cast<std::uint8_t>(i);
+            image.rgba[p + 1] = static_cast<std::uint8_t>(255 - i);
+            image.rgba[p + 3] = 255;
+        }
+        out.push_back(
+            &ff::SpriteLibrary::instance().add(prefix + std::to_string(i), std::move(image)));
+    }
+    return out;
+}
+
+TEST_F(RenderFrame, UiItemsShareDrawCallsUntilTheClipChanges) {
+    const auto icons = swatches("render-test-icon-", 3, {16, 16});
+    ff::UiDrawList ui;
+    for (int i = 0; i < 60; ++i) {
+        ff::UiDrawItem item = quadItem(
+            {10.0f + static_cast<float>(i % 10) * 25, 20.0f + static_cast<float>(i / 10) * 25},
+            {20, 20}, {1, 1, 1, 1});
+        if (i % 2 == 0) item.quad.sprite = icons[static_cast<std::size_t>(i / 2) % icons.size()];
+        ui.items.push_back(item);
+        if (i % 6 == 0) {
+            ff::UiDrawItem label;
+            label.kind = ff::UiDrawItem::Kind::Text;
+            label.text.text = "label " + std::to_string(i);
+            label.text.center = item.quad.center;
+            ui.items.push_back(label);
+        }
+    }
+    draw(ui);
+    EXPECT_EQ(gl.renderer.stats().drawCalls, 1);
+    ui.items[5].clip = glm::vec4(0, 0, 100, 100);
+    draw(ui);
+    EXPECT_EQ(gl.renderer.stats().drawCalls, 3);
+}
+
+TEST_F(RenderFrame, UiAtlasStartsOverWhenFullAndDrawsEverything) {
+    // 300 images of 300 x 100 pixels need three atlases' worth of room in one frame.
+    const auto big = swatches("render-test-big-", 300, {300, 100});
+    ff::UiDrawList ui;
+    for (const ff::Sprite* sprite : big) {
+        ui.items.push_back(quadItem({135, 240}, {100, 100}, {1, 1, 1, 1}));
+        ui.items.back().quad.sprite = sprite;
+    }
+    // The first of them again, beside the rest: by now the atlas has started over.
+    ui.items.push_back(quadItem({40, 40}, {40, 40}, {1, 1, 1, 1}));
+    ui.items.back().quad.sprite = big.front();
+    for (int frame = 0; frame < 2; ++frame) {
+        const ff::Image shot = draw(ui);
+        EXPECT_EQ(centre(shot),
+                  glm::ivec4(299 % 256, (255 - 299) & 255, 0, 255));  // the last one drawn
+        EXPECT_EQ(at(shot, 40, kSize.y - 40), glm::ivec4(0, 255, 0, 255));
+        EXPECT_GT(gl.renderer.stats().drawCalls, 1);
+    }
 }
 
 TEST_F(RenderFrame, ResizeChangesTheFrameSize) {
@@ -279,7 +381,8 @@ TEST_F(RenderFrame, ResizeChangesTheFrameSize) {
 
 TEST_F(RenderFrame, ShaderErrorsNameTheProgramAndTheLine) {
     try {
-        ff::buildProgram(ff::GlApi::Desktop, "broken", ff::shaders::kUiVertex, "out vec4 c; void main() { c = nope; }");
+        ff::buildProgram(ff::GlApi::Desktop, "broken", ff::shaders::kUiVertex,
+                         "out vec4 c; void main() { c = nope; }");
         FAIL() << "a broken shader compiled";
     } catch (const ff::RenderError& e) {
         const std::string what = e.what();
@@ -289,7 +392,10 @@ TEST_F(RenderFrame, ShaderErrorsNameTheProgramAndTheLine) {
 }
 
 TEST(RenderShaderSource, PrefixesTheDialect) {
-    EXPECT_EQ(ff::shaderSource(ff::GlApi::Desktop, "void main() {}"), "#version 330 core\nvoid main() {}");
+    EXPECT_EQ(ff::shaderSource(ff::GlApi::Desktop, "void main() {}"),
+              "#version 330 core\nvoid main() {}");
+    EXPECT_EQ(ff::shaderSource(ff::GlApi::Desktop, "void main() {}", "#define A\n"),
+              "#version 330 core\n#define A\nvoid main() {}");
     const std::string es = ff::shaderSource(ff::GlApi::Es, "void main() {}");
     EXPECT_EQ(es.rfind("#version 300 es\nprecision highp float;\n", 0), 0u) << es;
     EXPECT_NE(es.find("precision highp sampler2DShadow;"), std::string::npos);
@@ -314,6 +420,20 @@ TEST_F(RenderFrame, ServiceRendersAfterTheLateStepsWithTheUi) {
     }
     world.step();  // the service is gone: no more frames
     EXPECT_EQ(filled, 2);
+}
+
+TEST_F(RenderFrame, ServiceRedrawsTheCurrentStateForScreenshots) {
+    addCamera(world, {0, 0, -5}, {0, 0, 0});
+    ff::MeshRenderer& box =
+        addMesh(world, ff::PrimitiveShape::Box, {0, 0, 0}, glm::vec3(2), {1, 0, 0, 1});
+    ff::RenderService service(world, gl.platform, gl.renderer);
+    world.step();
+    gl.platform.present();
+    box.color = {0, 0, 1, 1};  // changed after the frame was shown
+    const ff::Image shot = service.redraw();
+    EXPECT_EQ(shot.width, kSize.x);
+    const glm::ivec4 c = centre(shot);
+    EXPECT_GT(c.b, 2 * c.r) << "the redraw shows the state before the change";
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // Gathering a frame's scene without GL: which meshes are drawn, how they are batched and
 // ordered, and where the sun's shadow projection reaches.
+#include "engine/render/scene_collect.h"
+
+#include <gtest/gtest.h>
+
 #include "engine/render/image.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/scene_collect.h"
 #include "engine/scene/world.h"
 #include "tests/support/quiet_log.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -45,10 +46,11 @@ TEST_F(RenderScene, DrawsOnlyEnabledMeshesOnActiveObjectsInView) {
     mesh({0, 0, 0});
     mesh({1, 0, 0}).setEnabled(false);
     mesh({2, 0, 0}).gameObject().setActive(false);
-    mesh({0, 0, -20});          // behind the camera
-    mesh({500, 0, 10});         // far off to the side
-    mesh({0, 0, 500});          // beyond the far plane
+    mesh({0, 0, -20});                 // behind the camera
+    mesh({500, 0, 10});                // far off to the side
+    mesh({0, 0, 500});                 // beyond the far plane
     mesh({0, 0, 0}).size = {1, 0, 1};  // flattened to nothing
+    mesh({NAN, 0, 0});                 // broken data
     const ff::SceneFrame& frame = collector.collect(world, kScreen);
     ASSERT_TRUE(frame.hasCamera);
     ASSERT_EQ(frame.opaque.size(), 1u);
@@ -64,7 +66,7 @@ TEST_F(RenderScene, OpaqueMeshesBatchByShapeAndTexture) {
         if (i % 2 == 0) mesh({x, 1, 0}).texture = "scene-test-wood";
     }
     const ff::SceneFrame& frame = collector.collect(world, kScreen);
-    // Boxes plain, boxes in wood, spheres.
+    // Plain boxes, plain spheres, then the textured boxes (another shader).
     ASSERT_EQ(frame.opaque.size(), 3u);
     std::size_t total = 0;
     for (const ff::DrawBatch& b : frame.opaque) {
@@ -73,8 +75,21 @@ TEST_F(RenderScene, OpaqueMeshesBatchByShapeAndTexture) {
     }
     EXPECT_EQ(total, 45u);
     EXPECT_EQ(frame.opaque[0].shape, ff::PrimitiveShape::Box);
-    EXPECT_EQ(frame.opaque[2].shape, ff::PrimitiveShape::Sphere);
-    EXPECT_EQ(frame.opaque[2].count, 10u);
+    EXPECT_EQ(frame.opaque[0].count, 20u);
+    EXPECT_EQ(frame.opaque[1].shape, ff::PrimitiveShape::Sphere);
+    EXPECT_EQ(frame.opaque[1].count, 10u);
+    EXPECT_EQ(frame.opaque[2].texture, ff::SpriteLibrary::instance().find("scene-test-wood"));
+    EXPECT_EQ(frame.opaque[2].count, 15u);
+}
+
+TEST_F(RenderScene, OpaqueMeshesComeNearestFirstWithinABatch) {
+    for (float z : {5.0f, -2.0f, 9.0f, 0.0f}) mesh({0, 0, z});
+    const ff::SceneFrame& frame = collector.collect(world, kScreen);
+    ASSERT_EQ(frame.opaque.size(), 1u);
+    std::vector<float> order;
+    for (std::size_t i = 0; i < frame.opaque[0].count; ++i)
+        order.push_back(positionOf(frame.instances[i]).z);
+    EXPECT_EQ(order, (std::vector<float>{-2.0f, 0.0f, 5.0f, 9.0f}));
 }
 
 TEST_F(RenderScene, TransparentMeshesComeFarthestFirst) {
@@ -88,7 +103,8 @@ TEST_F(RenderScene, TransparentMeshesComeFarthestFirst) {
     const ff::SceneFrame& frame = collector.collect(world, kScreen);
     std::vector<float> order;
     for (const ff::DrawBatch& b : frame.transparent)
-        for (std::size_t i = 0; i < b.count; ++i) order.push_back(positionOf(frame.instances[b.first + i]).z);
+        for (std::size_t i = 0; i < b.count; ++i)
+            order.push_back(positionOf(frame.instances[b.first + i]).z);
     EXPECT_EQ(order, (std::vector<float>{9.0f, 6.0f, 4.0f, 1.0f}));
 }
 
@@ -144,10 +160,20 @@ TEST_F(RenderScene, SunLightsAndCastsFromAllCasters) {
     EXPECT_FALSE(collector.collect(world, kScreen).light.shadowViewProjection);
 }
 
+TEST_F(RenderScene, CastersOutsideTheSunsBoxAreLeftOut) {
+    mesh({0, 0, 0});
+    mesh({400, 0, 0});  // far off to the side: its shadow cannot reach the view
+    sun();
+    const ff::SceneFrame& frame = collector.collect(world, kScreen);
+    ASSERT_EQ(frame.casters.size(), 1u);
+    EXPECT_EQ(frame.casters[0].count, 1u);
+    EXPECT_EQ(positionOf(frame.instances[frame.casters[0].first]), glm::vec3(0.0f));
+}
+
 TEST(RenderShadowFit, CoversWhereTheViewMeetsTheScene) {
-    const std::array<glm::vec3, 8> view{glm::vec3(-1, -1, 0), glm::vec3(-10, -10, 20), glm::vec3(-1, 1, 0),
-                                        glm::vec3(-10, 10, 20), glm::vec3(1, -1, 0), glm::vec3(10, -10, 20),
-                                        glm::vec3(1, 1, 0), glm::vec3(10, 10, 20)};
+    const std::array<glm::vec3, 8> view{
+        glm::vec3(-1, -1, 0), glm::vec3(-10, -10, 20), glm::vec3(-1, 1, 0), glm::vec3(-10, 10, 20),
+        glm::vec3(1, -1, 0),  glm::vec3(10, -10, 20),  glm::vec3(1, 1, 0),  glm::vec3(10, 10, 20)};
     const ff::Bounds scene{{-3, -1, 2}, {3, 1, 8}};
     const auto fit = ff::fitShadow(glm::vec3(0, -1, 0.3f), view, scene);
     ASSERT_TRUE(fit);
@@ -160,7 +186,8 @@ TEST(RenderShadowFit, CoversWhereTheViewMeetsTheScene) {
         }
     }
     // A scene entirely away from the view needs no shadow map.
-    EXPECT_FALSE(ff::fitShadow(glm::vec3(0, -1, 0), view, ff::Bounds{{100, 0, 100}, {110, 2, 110}}));
+    EXPECT_FALSE(
+        ff::fitShadow(glm::vec3(0, -1, 0), view, ff::Bounds{{100, 0, 100}, {110, 2, 110}}));
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // The SDL_ttf text engine: measuring and rasterising with a system font, and the errors when
 // the font setting points nowhere useful.
-#include "engine/render/text.h"
-#include "tests/support/temp_dir.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+
+#include "engine/render/text.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

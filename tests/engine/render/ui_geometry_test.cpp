@@ -1,13 +1,14 @@
 // UI geometry: covered areas and extents of plain, turned, sliced and filled quads, texture
 // coordinates of slices, and where text lands in its box.
-#include "engine/render/image.h"
 #include "engine/render/ui_geometry.h"
 
-#include <glm/glm.hpp>
-#include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/glm.hpp>
+#include <glm/gtc/constants.hpp>
+
+#include "engine/render/image.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ Box2 extent(const std::vector<UiVertex>& v) {
 
 bool covers(const std::vector<UiVertex>& v, glm::vec2 p) {
     for (std::size_t i = 0; i + 2 < v.size(); i += 3) {
-        auto side = [&](glm::vec2 a, glm::vec2 b) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+        auto side = [&](glm::vec2 a, glm::vec2 b) {
+            return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        };
         const float d0 = side(v[i].position, v[i + 1].position);
         const float d1 = side(v[i + 1].position, v[i + 2].position);
         const float d2 = side(v[i + 2].position, v[i].position);
@@ -106,7 +109,7 @@ struct FillCase {
     ff::FillMethod fill;
     float amount;
     int origin;
-    glm::vec2 inside;   // relative to the centre of a 100 x 100 quad
+    glm::vec2 inside;  // relative to the centre of a 100 x 100 quad
     glm::vec2 outside;
 };
 
@@ -117,11 +120,26 @@ TEST(RenderUiGeometry, FillsKeepTheirShareFromTheOrigin) {
         {"vertical from the bottom", ff::FillMethod::Vertical, 0.25f, 0, {0, -40}, {0, -20}},
         {"vertical from the top", ff::FillMethod::Vertical, 0.25f, 1, {0, 40}, {0, 20}},
         // Clockwise from the bottom: a quarter turn reaches the left side.
-        {"radial quarter from the bottom", ff::FillMethod::Radial360, 0.25f, 0, {-30, -30}, {30, -30}},
+        {"radial quarter from the bottom",
+         ff::FillMethod::Radial360,
+         0.25f,
+         0,
+         {-30, -30},
+         {30, -30}},
         {"radial quarter from the top", ff::FillMethod::Radial360, 0.25f, 2, {30, 30}, {-30, 30}},
         {"radial quarter from the right", ff::FillMethod::Radial360, 0.25f, 1, {30, -30}, {30, 30}},
-        {"radial quarter from the left", ff::FillMethod::Radial360, 0.25f, 3, {-30, 30}, {-30, -30}},
-        {"radial three quarters from the bottom", ff::FillMethod::Radial360, 0.75f, 0, {30, 30}, {30, -30}},
+        {"radial quarter from the left",
+         ff::FillMethod::Radial360,
+         0.25f,
+         3,
+         {-30, 30},
+         {-30, -30}},
+        {"radial three quarters from the bottom",
+         ff::FillMethod::Radial360,
+         0.75f,
+         0,
+         {30, 30},
+         {30, -30}},
         {"radial half from the top", ff::FillMethod::Radial360, 0.5f, 2, {30, -30}, {-30, 0}},
     };
     for (const FillCase& c : cases) {
@@ -137,7 +155,8 @@ TEST(RenderUiGeometry, FillsKeepTheirShareFromTheOrigin) {
 }
 
 TEST(RenderUiGeometry, FullFillsAndOverfillsCoverEverything) {
-    for (ff::FillMethod fill : {ff::FillMethod::Horizontal, ff::FillMethod::Vertical, ff::FillMethod::Radial360}) {
+    for (ff::FillMethod fill :
+         {ff::FillMethod::Horizontal, ff::FillMethod::Vertical, ff::FillMethod::Radial360}) {
         for (float amount : {1.0f, 3.0f}) {
             ff::UiQuad q = quad({0, 0}, {80, 40});
             q.fill = fill;
@@ -220,7 +239,9 @@ TEST(RenderUiText, TextAlignsInItsBoxOnWholePixels) {
         ff::TextAlign align;
         float left;  // expected left edge of the image
     };
-    const Case cases[] = {{ff::TextAlign::Left, 50.0f}, {ff::TextAlign::Center, 125.0f}, {ff::TextAlign::Right, 200.0f}};
+    const Case cases[] = {{ff::TextAlign::Left, 50.0f},
+                          {ff::TextAlign::Center, 125.0f},
+                          {ff::TextAlign::Right, 200.0f}};
     for (const Case& c : cases) {
         ff::UiText text;
         text.center = {150.3f, 80.0f};
