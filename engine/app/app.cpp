@@ -1,34 +1,21 @@
 // Start-up of a game run and its frames.
 #include "engine/app/app.h"
 
-#include "engine/anim/anim_assets.h"
+#include "engine/app/engine_types.h"
 #include "engine/assets/project_settings.h"
-#include "engine/camera/camera_brain.h"
-#include "engine/particles/particle_emitter.h"
-#include "engine/timeline/timeline.h"
-#include "engine/camera/virtual_camera.h"
-#include "engine/rope/rope.h"
-#include "engine/physics/physics_world.h"
-#include "engine/render/render_components.h"
-#include "engine/audio/audio_assets.h"
 #include "engine/audio/audio_backend.h"
+#include "engine/camera/camera_brain.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/particles/particle_emitter.h"
+#include "engine/physics/physics_world.h"
 #include "engine/ui/ui_system.h"
 
 namespace ff {
 
 App::App(const RunOptions& options, void (*registerGame)()) : options_(options) {
     if (options_.savePath.empty()) options_.savePath = defaultSavePath();
-    registerAudio();
-    registerAnimation();
-    registerPhysicsComponents();
-    registerRenderComponents();
-    registerUiComponents();
-    registerVirtualCameras();
-    registerRope();
-    registerParticles();
-    registerTimelines();
+    registerEngineTypes();
     registerGame();
 
     ProjectSettings settings;

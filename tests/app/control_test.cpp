@@ -1,5 +1,5 @@
 // End to end: the automation interface of a running `fivefold --headless --control`.
-#include "tests/support/process.h"
+#include "tests/support/game_run.h"
 #include "tests/support/temp_dir.h"
 
 #include <nlohmann/json.hpp>
@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fstream>
 
+using fftest::ask;
 using nlohmann::json;
 
 namespace {
@@ -16,17 +17,8 @@ namespace {
 class Control : public ::testing::Test {
 protected:
     std::vector<std::string> args(std::vector<std::string> extra = {}) const {
-        std::vector<std::string> a{FIVEFOLD_EXE, "--headless", "--control", "--seed", "1",
-                                   "--save", (dir / "save.db").string(), "--data", FIVEFOLD_DATA_DIR,
-                                   "--log-level", "warning"};
-        a.insert(a.end(), extra.begin(), extra.end());
-        return a;
-    }
-    json ask(fftest::Process& p, const json& command) {
-        p.writeLine(command.dump());
-        const std::string line = p.readLine();
-        EXPECT_FALSE(line.empty()) << "no answer to " << command.dump();
-        return line.empty() ? json{{"ok", false}, {"error", "no answer"}} : json::parse(line);
+        extra.insert(extra.begin(), {"--control", "--seed", "1"});
+        return fftest::gameArgs(dir / "save.db", extra);
     }
     fftest::TempDir dir;
 };

@@ -1,6 +1,6 @@
 // End to end: what the running game shows and plays — screenshots of the boot scene, UI
 // queries and clicks through the real input path, audio sources and screen positions.
-#include "tests/support/process.h"
+#include "tests/support/game_run.h"
 #include "tests/support/temp_dir.h"
 
 #include <nlohmann/json.hpp>
@@ -10,6 +10,7 @@
 
 #include <memory>
 
+using fftest::ask;
 using nlohmann::json;
 
 namespace {
@@ -35,17 +36,8 @@ Picture readPng(const std::filesystem::path& path) {
 class Presentation : public ::testing::Test {
 protected:
     std::vector<std::string> args(std::vector<std::string> extra, const std::string& save = "save.db") const {
-        std::vector<std::string> a{FIVEFOLD_EXE, "--headless", "--seed", "3", "--save",
-                                   (dir / save).string(), "--data", FIVEFOLD_DATA_DIR,
-                                   "--log-level", "warning"};
-        a.insert(a.end(), extra.begin(), extra.end());
-        return a;
-    }
-    json ask(fftest::Process& p, const json& command) {
-        p.writeLine(command.dump());
-        const std::string line = p.readLine();
-        EXPECT_FALSE(line.empty()) << "no answer to " << command.dump();
-        return line.empty() ? json{{"ok", false}} : json::parse(line);
+        extra.insert(extra.begin(), {"--seed", "3"});
+        return fftest::gameArgs(dir / save, extra);
     }
     fftest::TempDir dir;
 };
