@@ -83,9 +83,8 @@ void App::openPresentation(Presentation presentation) {
     world_->provide<TextEngine>(text_);
     renderer_ = std::make_unique<Renderer>(platform_->api(), *text_, platform_->screenSize());
     renderService_ = std::make_unique<RenderService>(*world_, *platform_, *renderer_);
-    // Called by the render service just before it draws: this frame's particles and UI.
-    renderService_->setUiSource([this](UiDrawList& list) {
-        collectParticles(*world_, renderer_->particles());
+    renderService_->setFrameSource([this](ParticleBatch& particles, UiDrawList& list) {
+        collectParticles(*world_, particles);
         UiSystem::of(*world_).buildDrawList(list);
     });
     resizeScreen(platform_->screenSize());

@@ -23,7 +23,7 @@ Image RenderService::redraw() {
 void RenderService::render() {
     renderer_.resize(platform_.screenSize());
     ui_.clear();
-    if (fillUi_) fillUi_(ui_);
+    if (fill_) fill_(renderer_.particles(), ui_);
     renderer_.renderFrame(world_, ui_);
 }
 

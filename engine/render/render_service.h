@@ -21,8 +21,11 @@ public:
     RenderService(const RenderService&) = delete;
     RenderService& operator=(const RenderService&) = delete;
 
-    // Called once a frame with an emptied list, for the UI to add what it draws.
-    void setUiSource(std::function<void(UiDrawList&)> fill) { fillUi_ = std::move(fill); }
+    // Called once a frame just before drawing, to hand over the frame's particles and, into an
+    // emptied list, what the UI draws.
+    void setFrameSource(std::function<void(ParticleBatch&, UiDrawList&)> fill) {
+        fill_ = std::move(fill);
+    }
     Renderer& renderer() { return renderer_; }
 
     // Draws the world's current state again and reads it back, for screenshots between
@@ -35,7 +38,7 @@ private:
     World& world_;
     Platform& platform_;
     Renderer& renderer_;
-    std::function<void(UiDrawList&)> fillUi_;
+    std::function<void(ParticleBatch&, UiDrawList&)> fill_;
     UiDrawList ui_;
     Subscription subscription_;
 };

@@ -407,7 +407,7 @@ TEST_F(RenderFrame, ServiceRendersAfterTheLateStepsWithTheUi) {
     int filled = 0;
     {
         ff::RenderService service(world, gl.platform, gl.renderer);
-        service.setUiSource([&](ff::UiDrawList& list) {
+        service.setFrameSource([&](ff::ParticleBatch&, ff::UiDrawList& list) {
             EXPECT_TRUE(list.items.empty());
             ++filled;
             list.items.push_back(quadItem({20, 20}, {10, 10}, {1, 1, 1, 1}));
