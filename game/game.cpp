@@ -1,16 +1,20 @@
 // Registration of everything the game adds to the engine.
 #include "game/game.h"
 
-#include "engine/audio/audio_source.h"
-#include "engine/ui/actions.h"
-#include "game/presentation/sprites.h"
+#include "game/monetize/event_commands.h"
+#include "game/registration.h"
 
 namespace fivefold {
 
 void registerGame() {
-    registerSprites();
-    // Buttons in data can play sounds.
-    ff::registerUiAction<ff::AudioSource>("play", &ff::AudioSource::play);
+    registerPresentation();
+    registerShell();
+    registerUi();
+    registerAudio();
+    registerStore();
+    registerMonetize();
 }
+
+void registerCommandLine() { addEventsSubcommand(); }
 
 }  // namespace fivefold

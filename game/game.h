@@ -7,4 +7,8 @@ namespace fivefold {
 // component types here as they are built.
 void registerGame();
 
+// Adds the game's own subcommands to the command line (`fivefold events`). Called once by main,
+// before the runner parses the command line.
+void registerCommandLine();
+
 }  // namespace fivefold

@@ -48,6 +48,9 @@ App::App(const RunOptions& options, void (*registerGame)()) : options_(options) 
     }
     world_->provide<KvStore>(save_);
     world_->provide<AssetStore>(assets_);
+    // What the run was started with, the resolved save path included, for services that keep
+    // files beside the save.
+    world_->provide<RunOptions>(std::make_shared<RunOptions>(options_));
 
     try {
         openPresentation(presentation);

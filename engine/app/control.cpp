@@ -78,6 +78,11 @@ namespace {
 
 json vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
 
+std::map<std::string, ControlInterface::Installer>& installers() {
+    static std::map<std::string, ControlInterface::Installer> all;
+    return all;
+}
+
 }  // namespace
 
 ControlInterface::ControlInterface(App& app) : app_(app) {
@@ -148,10 +153,15 @@ ControlInterface::ControlInterface(App& app) : app_(app) {
         quit_ = true;
         return json::object();
     });
+    for (const auto& [name, install] : installers()) install(*this, app_);
 }
 
 void ControlInterface::addCommand(std::string name, Handler handler) {
     commands_[std::move(name)] = std::move(handler);
+}
+
+void ControlInterface::addInstaller(std::string name, Installer installer) {
+    installers()[std::move(name)] = std::move(installer);
 }
 
 std::string ControlInterface::handle(std::string_view line) {

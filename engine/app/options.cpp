@@ -7,9 +7,24 @@
 
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <regex>
+#include <vector>
 
 namespace ff {
+namespace {
+
+std::map<std::string, Subcommand>& subcommands() {
+    static std::map<std::string, Subcommand> all;
+    return all;
+}
+
+}  // namespace
+
+void addSubcommand(Subcommand subcommand) {
+    std::string name = subcommand.name;
+    subcommands()[std::move(name)] = std::move(subcommand);
+}
 
 std::variant<RunOptions, ExitNow> parseOptions(int argc, char** argv,
                                                const std::filesystem::path& defaultDataDir) {
@@ -38,8 +53,16 @@ std::variant<RunOptions, ExitNow> parseOptions(int argc, char** argv,
     cli.add_option("--log-level", o.logLevel, "Console and file log level")
         ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
     cli.add_option("--log-file", logFileArg, "Log file (default: fivefold.log beside the save)");
+    cli.add_flag("--dev", o.dev, "Development run: debug aids work (R reloads the active scene)");
+    std::vector<std::pair<CLI::App*, std::function<int()>>> commands;
+    for (const auto& [name, command] : subcommands()) {
+        CLI::App* sub = cli.add_subcommand(name, command.description);
+        commands.emplace_back(sub, command.define(*sub));
+    }
     try {
         cli.parse(argc, argv);
+        for (const auto& [sub, run] : commands)
+            if (sub->parsed()) return ExitNow{run()};
         static const std::regex size(R"((\d{2,5})x(\d{2,5}))");
         std::smatch m;
         if (!std::regex_match(window, m, size))

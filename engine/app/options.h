@@ -3,9 +3,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
+
+namespace CLI {
+class App;
+}
 
 namespace ff {
 
@@ -24,6 +29,7 @@ struct RunOptions {
     std::optional<double> seconds;
     std::string logLevel = "info";
     std::optional<std::filesystem::path> logFile;
+    bool dev = false;  // a development run: debug aids such as the scene reload key work
 };
 
 // How a run shows itself.
@@ -38,7 +44,18 @@ struct ExitNow {
     int status;  // 0 after --help or --version, non-zero after a bad option
 };
 
-// Parses argv; prints help, the version or a one-line reason itself.
+// A command of code the engine does not know (the game's): `fivefold NAME ...` parses the
+// options that define adds to NAME and exits with the status of the action define returns,
+// instead of running the game. Adding a name again replaces it.
+struct Subcommand {
+    std::string name;
+    std::string description;
+    std::function<std::function<int()>(CLI::App& command)> define;
+};
+void addSubcommand(Subcommand subcommand);
+
+// Parses argv; prints help, the version or a one-line reason itself. A subcommand runs here
+// and its status comes back as ExitNow.
 std::variant<RunOptions, ExitNow> parseOptions(int argc, char** argv,
                                                const std::filesystem::path& defaultDataDir);
 

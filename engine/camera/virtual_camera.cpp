@@ -1,4 +1,4 @@
-// The virtual camera pipeline and the built-in extension.
+// The virtual camera pipeline: body, aim, then the extensions on its object.
 #include "engine/camera/virtual_camera.h"
 
 #include "engine/scene/game_object.h"
@@ -12,10 +12,6 @@ namespace {
 std::uint64_t nextLiveOrder = 0;
 
 }  // namespace
-
-void LockHeight::postPipeline(VirtualCamera& /*camera*/, CameraState& state) {
-    state.position.y = height;
-}
 
 void VirtualCamera::onEnable() {
     liveOrder_ = ++nextLiveOrder;
@@ -69,7 +65,6 @@ void registerVirtualCameras() {
         .field("offsetSpace", &VirtualCamera::offsetSpace)
         .field("damping", &VirtualCamera::damping)
         .field("fieldOfView", &VirtualCamera::fieldOfView);
-    registerComponent<LockHeight>("LockHeight").field("height", &LockHeight::height);
 }
 
 }  // namespace ff

@@ -38,14 +38,6 @@ public:
     virtual void postPipeline(VirtualCamera& camera, CameraState& state) = 0;
 };
 
-// Fixes the height of the computed position.
-class LockHeight : public VirtualCameraExtension {
-public:
-    float height = 0.0f;
-
-    void postPipeline(VirtualCamera& camera, CameraState& state) override;
-};
-
 class VirtualCamera : public Component {
 public:
     int priority = 0;
@@ -77,7 +69,7 @@ private:
     std::uint64_t liveOrder_ = 0;
 };
 
-// Registers VirtualCamera and LockHeight with their fields.
+// Registers VirtualCamera with its fields (extensions are registered by whoever defines them).
 void registerVirtualCameras();
 
 }  // namespace ff

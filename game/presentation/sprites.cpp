@@ -192,6 +192,183 @@ Shape crossHair() {
     return shape;
 }
 
+// --- hats: the store's pictures, whose names are the hats' identities ----------------------
+
+// One painted layer of a hat.
+struct Layer {
+    Shape shape;
+    Fill paint;
+};
+
+// A hat picture: a soft shadow under the whole silhouette, then the layers back to front.
+Image hat(const std::vector<Layer>& layers) {
+    Image img(128, 128);
+    Shape silhouette = layers.front().shape;
+    for (std::size_t i = 1; i < layers.size(); ++i) silhouette = unite(silhouette, layers[i].shape);
+    shadow(img, silhouette, {0.0f, 4.0f}, 8.0f, softShadow(0.3f));
+    for (const Layer& layer : layers) fill(img, layer.shape, layer.paint);
+    return img;
+}
+
+// Top to bottom, for the shading of most hat parts.
+Fill shade(float top, std::uint32_t light, float bottom, std::uint32_t dark) {
+    return gradient({0.0f, top}, hex(light), {0.0f, bottom}, hex(dark));
+}
+
+const Fill kShine = solid(vec4(1.0f, 1.0f, 1.0f, 0.3f));
+
+// The upper half of a disc: domes of caps and helmets.
+Shape dome(vec2 centre, float radius) {
+    return subtract(circle(centre, radius),
+                    roundedRect({centre.x - radius - 1.0f, centre.y}, {centre.x + radius + 1.0f, 128.0f}, 0.0f));
+}
+
+Image partyHat() {
+    const Shape cone = polygon({{64.0f, 16.0f}, {100.0f, 102.0f}, {28.0f, 102.0f}});
+    std::vector<Layer> layers{{cone, shade(16.0f, 0xFF8AD0, 102.0f, 0xE0338F)}};
+    const float dots[4][3] = {{64, 50, 5}, {55, 72, 6}, {76, 86, 6}, {49, 94, 4.5f}};
+    for (const auto& d : dots) layers.push_back({circle({d[0], d[1]}, d[2]), solid(hex(0xFFE44D))});
+    layers.push_back({roundedRect({24.0f, 96.0f}, {104.0f, 110.0f}, 7.0f), shade(96, 0xFFFFFF, 110, 0xE3E8F0)});
+    layers.push_back({circle({64.0f, 16.0f}, 11.0f), shade(5, 0xFFF176, 27, 0xFFC107)});
+    return hat(layers);
+}
+
+Image topHat() {
+    return hat({{roundedRect({36.0f, 14.0f}, {92.0f, 94.0f}, 7.0f), shade(14, 0x4A4A5E, 94, 0x1E1E28)},
+                {roundedRect({36.0f, 72.0f}, {92.0f, 85.0f}, 0.0f), shade(72, 0xFF6B6B, 85, 0xD32F2F)},
+                {roundedRect({12.0f, 88.0f}, {116.0f, 106.0f}, 9.0f), shade(88, 0x3A3A4A, 106, 0x15151D)},
+                {roundedRect({44.0f, 22.0f}, {52.0f, 66.0f}, 4.0f), solid(vec4(1.0f, 1.0f, 1.0f, 0.16f))}});
+}
+
+Image crown() {
+    const Shape body = polygon({{20.0f, 102.0f}, {20.0f, 42.0f}, {42.0f, 68.0f}, {64.0f, 30.0f},
+                                {86.0f, 68.0f}, {108.0f, 42.0f}, {108.0f, 102.0f}});
+    return hat({{body, shade(30, 0xFFEA7A, 102, 0xF5A300)},
+                {roundedRect({20.0f, 84.0f}, {108.0f, 104.0f}, 4.0f), shade(84, 0xFFC83D, 104, 0xE08E00)},
+                {circle({20.0f, 40.0f}, 7.0f), solid(hex(0xFFE066))},
+                {circle({64.0f, 28.0f}, 8.0f), solid(hex(0xFFE066))},
+                {circle({108.0f, 40.0f}, 7.0f), solid(hex(0xFFE066))},
+                {circle({42.0f, 94.0f}, 5.5f), solid(hex(0xE53935))},
+                {circle({64.0f, 94.0f}, 6.5f), solid(hex(0x1E88E5))},
+                {circle({86.0f, 94.0f}, 5.5f), solid(hex(0x43A047))}});
+}
+
+Image beanie() {
+    std::vector<Layer> layers{
+        {roundedRect({24.0f, 36.0f}, {104.0f, 104.0f}, 38.0f), shade(36, 0xFF7A7F, 104, 0xD63340)},
+        {roundedRect({20.0f, 82.0f}, {108.0f, 108.0f}, 11.0f), shade(82, 0xE6404D, 108, 0xB71C2C)}};
+    for (int i = 0; i < 7; ++i) {
+        const float x = 31.0f + 11.0f * static_cast<float>(i);
+        layers.push_back({roundedRect({x, 86.0f}, {x + 4.0f, 104.0f}, 2.0f), solid(vec4(1.0f, 1.0f, 1.0f, 0.18f))});
+    }
+    layers.push_back({circle({64.0f, 30.0f}, 14.0f), shade(16, 0xFFFFFF, 44, 0xDDE3EC)});
+    return hat(layers);
+}
+
+Image cap() {
+    return hat({{dome({58.0f, 88.0f}, 40.0f), shade(48, 0x64B5F6, 88, 0x1565C0)},
+                {roundedRect({56.0f, 82.0f}, {120.0f, 98.0f}, 8.0f), shade(82, 0x1E6FD0, 98, 0x0D47A1)},
+                {stroke({{58.0f, 52.0f}, {58.0f, 86.0f}}, 3.0f), solid(vec4(1.0f, 1.0f, 1.0f, 0.35f))},
+                {circle({58.0f, 48.0f}, 5.0f), solid(hex(0xFFFFFF))},
+                {roundedRect({30.0f, 62.0f}, {40.0f, 76.0f}, 5.0f), kShine}});
+}
+
+Image halo() {
+    Image img(128, 128);
+    const Shape band = ring({64.0f, 64.0f}, 42.0f, 29.0f);
+    shadow(img, band, vec2(0.0f), 14.0f, hex(0xFFD54F, 0.7f));
+    fill(img, band, gradient({30.0f, 30.0f}, hex(0xFFF59D), {100.0f, 100.0f}, hex(0xFFB300)));
+    fill(img, star({64.0f, 23.0f}, 9.0f, 3.5f), solid(kWhite));
+    fill(img, star({100.0f, 84.0f}, 6.0f, 2.5f), solid(kWhite));
+    return img;
+}
+
+Image chefHat() {
+    const Shape puff = unite(unite(circle({40.0f, 52.0f}, 23.0f), circle({64.0f, 38.0f}, 27.0f)),
+                             circle({88.0f, 52.0f}, 23.0f));
+    std::vector<Layer> layers{{puff, shade(11, 0xFFFFFF, 75, 0xE4E9F1)},
+                              {roundedRect({34.0f, 58.0f}, {94.0f, 106.0f}, 9.0f), shade(58, 0xFBFCFE, 106, 0xD5DCE8)}};
+    for (float x : {50.0f, 64.0f, 78.0f})
+        layers.push_back({stroke({{x, 66.0f}, {x, 98.0f}}, 3.0f), solid(hex(0xC5CEDB))});
+    return hat(layers);
+}
+
+Image wizardHat() {
+    return hat({{polygon({{86.0f, 8.0f}, {92.0f, 92.0f}, {36.0f, 92.0f}}), shade(8, 0x9575CD, 92, 0x4527A0)},
+                {roundedRect({10.0f, 86.0f}, {118.0f, 104.0f}, 9.0f), shade(86, 0x6A45C2, 104, 0x311B92)},
+                {roundedRect({40.0f, 76.0f}, {91.0f, 86.0f}, 2.0f), solid(hex(0xFFCA28))},
+                {star({68.0f, 58.0f}, 10.0f, 4.0f), solid(hex(0xFFE44D))},
+                {star({80.0f, 34.0f}, 6.0f, 2.5f), solid(hex(0xFFE44D))},
+                {circle({54.0f, 68.0f}, 3.0f), solid(hex(0xFFF8E1))}});
+}
+
+Image cowboyHat() {
+    const Shape crownPart = polygon({{38.0f, 86.0f}, {42.0f, 36.0f}, {55.0f, 28.0f}, {64.0f, 38.0f},
+                                     {73.0f, 28.0f}, {86.0f, 36.0f}, {90.0f, 86.0f}});
+    const Shape brim = polygon({{6.0f, 70.0f}, {24.0f, 86.0f}, {104.0f, 86.0f}, {122.0f, 70.0f},
+                                {116.0f, 96.0f}, {96.0f, 106.0f}, {32.0f, 106.0f}, {12.0f, 96.0f}});
+    return hat({{crownPart, shade(28, 0xD89A5B, 86, 0x8D5524)},
+                {brim, shade(70, 0xC68642, 106, 0x7A4A1E)},
+                {roundedRect({40.0f, 72.0f}, {88.0f, 82.0f}, 2.0f), solid(hex(0x4E2E12))},
+                {circle({78.0f, 77.0f}, 3.5f), solid(hex(0xFFD54F))}});
+}
+
+Image mortarboard() {
+    return hat({{roundedRect({34.0f, 48.0f}, {94.0f, 92.0f}, 12.0f), shade(48, 0x37474F, 92, 0x1C262B)},
+                {polygon({{64.0f, 20.0f}, {122.0f, 46.0f}, {64.0f, 72.0f}, {6.0f, 46.0f}}),
+                 shade(20, 0x4F5B62, 72, 0x263238)},
+                {stroke({{64.0f, 46.0f}, {102.0f, 58.0f}, {104.0f, 84.0f}}, 4.0f), solid(hex(0xFFC107))},
+                {roundedRect({97.0f, 80.0f}, {111.0f, 104.0f}, 5.0f), shade(80, 0xFFE082, 104, 0xFFA000)},
+                {circle({64.0f, 46.0f}, 5.0f), solid(hex(0xFFD54F))}});
+}
+
+Image giftBox() {
+    return hat({{roundedRect({26.0f, 52.0f}, {102.0f, 106.0f}, 8.0f), shade(52, 0xFF6E6E, 106, 0xC62828)},
+                {roundedRect({20.0f, 42.0f}, {108.0f, 60.0f}, 7.0f), shade(42, 0xFF8A80, 60, 0xE53935)},
+                {roundedRect({57.0f, 42.0f}, {71.0f, 106.0f}, 2.0f), shade(42, 0xFFE57F, 106, 0xFFB300)},
+                {ring({46.0f, 30.0f}, 15.0f, 7.0f), solid(hex(0xFFCA28))},
+                {ring({82.0f, 30.0f}, 15.0f, 7.0f), solid(hex(0xFFCA28))},
+                {circle({64.0f, 38.0f}, 8.0f), solid(hex(0xFFB300))}});
+}
+
+Image flower() {
+    std::vector<Layer> layers{
+        {polygon({{70.0f, 92.0f}, {104.0f, 100.0f}, {86.0f, 114.0f}}), solid(hex(0x66BB6A))}};
+    for (int i = 0; i < 6; ++i) {
+        const float angle = glm::radians(60.0f * static_cast<float>(i) - 90.0f);
+        const vec2 at = vec2(64.0f, 62.0f) + 26.0f * vec2(std::cos(angle), std::sin(angle));
+        layers.push_back({circle(at, 18.0f), gradient(at - vec2(0.0f, 18.0f), hex(0xFFA6C9),
+                                                      at + vec2(0.0f, 18.0f), hex(0xEC407A))});
+    }
+    layers.push_back({circle({64.0f, 62.0f}, 16.0f), shade(46, 0xFFF176, 78, 0xFFB300)});
+    layers.push_back({circle({59.0f, 57.0f}, 4.0f), solid(vec4(1.0f, 1.0f, 1.0f, 0.55f))});
+    return hat(layers);
+}
+
+Image vikingHelmet() {
+    const Shape hornLeft = polygon({{30.0f, 80.0f}, {12.0f, 58.0f}, {8.0f, 20.0f}, {24.0f, 46.0f}, {44.0f, 66.0f}});
+    const Shape hornRight = polygon({{98.0f, 80.0f}, {116.0f, 58.0f}, {120.0f, 20.0f}, {104.0f, 46.0f}, {84.0f, 66.0f}});
+    std::vector<Layer> layers{{hornLeft, shade(20, 0xFFF8E7, 80, 0xD9BF8C)},
+                              {hornRight, shade(20, 0xFFF8E7, 80, 0xD9BF8C)},
+                              {dome({64.0f, 90.0f}, 40.0f), shade(50, 0xCFD8DC, 90, 0x78909C)},
+                              {roundedRect({20.0f, 82.0f}, {108.0f, 98.0f}, 6.0f), shade(82, 0xBCAAA4, 98, 0x795548)},
+                              {roundedRect({58.0f, 90.0f}, {70.0f, 112.0f}, 4.0f), shade(90, 0xB0BEC5, 112, 0x607D8B)}};
+    for (float x : {32.0f, 48.0f, 80.0f, 96.0f}) layers.push_back({circle({x, 90.0f}, 3.0f), solid(hex(0xFFE082))});
+    layers.push_back({roundedRect({40.0f, 60.0f}, {50.0f, 76.0f}, 5.0f), kShine});
+    return hat(layers);
+}
+
+Image pumpkin() {
+    const Shape body = unite(unite(circle({44.0f, 74.0f}, 30.0f), circle({84.0f, 74.0f}, 30.0f)),
+                             circle({64.0f, 72.0f}, 34.0f));
+    return hat({{body, shade(38, 0xFFB74D, 106, 0xE65100)},
+                {stroke({{52.0f, 46.0f}, {48.0f, 74.0f}, {52.0f, 102.0f}}, 3.0f), solid(hex(0xE65100, 0.6f))},
+                {stroke({{76.0f, 46.0f}, {80.0f, 74.0f}, {76.0f, 102.0f}}, 3.0f), solid(hex(0xE65100, 0.6f))},
+                {roundedRect({58.0f, 22.0f}, {70.0f, 44.0f}, 4.0f), shade(22, 0x9CCC65, 44, 0x558B2F)},
+                {polygon({{70.0f, 32.0f}, {94.0f, 22.0f}, {84.0f, 38.0f}}), solid(hex(0x7CB342))},
+                {roundedRect({32.0f, 58.0f}, {40.0f, 72.0f}, 4.0f), kShine}});
+}
+
 }  // namespace
 
 void registerSprites() {
@@ -227,6 +404,14 @@ void registerSprites() {
     sprites.add("flip_pointer", flipPointer());
     sprites.add("target_zone", targetZone(), slice(32.0f));
     sprites.add("shot_icon", icon(crossHair()));
+    const std::pair<const char*, Image (*)()> hats[] = {
+        {"hat_party", partyHat},     {"hat_top", topHat},         {"hat_crown", crown},
+        {"hat_beanie", beanie},      {"hat_cap", cap},            {"hat_halo", halo},
+        {"hat_chef", chefHat},       {"hat_wizard", wizardHat},   {"hat_cowboy", cowboyHat},
+        {"hat_mortarboard", mortarboard}, {"hat_gift", giftBox},  {"hat_flower", flower},
+        {"hat_viking", vikingHelmet}, {"hat_pumpkin", pumpkin},
+    };
+    for (const auto& [name, paint] : hats) sprites.add(name, paint());
 }
 
 }  // namespace fivefold

@@ -24,6 +24,10 @@
 //                               (0.5, 0.125) of the sprite: use that as the rect's pivot
 //   target_zone      128 x 128  translucent red zone with a red edge  sliced 32, 32, 32, 32
 //   shot_icon        128 x 128  white cross-hair, tinted by the game
+//   hat_party, hat_top, hat_crown, hat_beanie, hat_cap, hat_halo, hat_chef, hat_wizard,
+//   hat_cowboy, hat_mortarboard, hat_gift, hat_flower, hat_viking, hat_pumpkin
+//                    128 x 128  the store's hat pictures, in colour with a soft shadow; the
+//                               name is the hat's identity (catalogue, saved data, hat objects)
 #pragma once
 
 namespace fivefold {

@@ -217,25 +217,6 @@ TEST_F(VirtualCameraTest, LookAtAimsForwardAtTheTarget) {
     }
 }
 
-TEST_F(VirtualCameraTest, LockHeightOverwritesTheDampedFollowPosition) {
-    ff::GameObject& followed = target({0, 7, 0});
-    ff::VirtualCamera& camera = virtualCamera("Locked", {0, 0, 0}, 1);
-    camera.follow = followed;
-    camera.followOffset = {0, 3, -4};
-    camera.damping = 0.3f;
-    camera.gameObject().addComponent<ff::LockHeight>().height = 2.0f;
-    auto& recorder = camera.gameObject().addComponent<RecordingExtension>();
-    frames(1);
-    followed.transform().setPosition({8, 20, 0});
-    for (int i = 0; i < 10; ++i) {
-        frames(1);
-        EXPECT_EQ(mainPosition().y, 2.0f) << "frame " << i;
-        EXPECT_EQ(recorder.seen.position.y, 2.0f) << "later extensions see the lock";
-    }
-    EXPECT_GT(mainPosition().x, 0.0f);
-    EXPECT_LT(mainPosition().x, 8.0f) << "still damping in x and z";
-}
-
 TEST_F(VirtualCameraTest, ExtensionsRunAfterAimAndOnlyWhenEnabled) {
     ff::VirtualCamera& camera = virtualCamera("Aimer", {0, 0, 0}, 1);
     camera.lookAt = target({10, 0, 0});
@@ -277,8 +258,7 @@ TEST(VirtualCameraScene, FieldsBindFromSceneFiles) {
         {"name": "Shot", "components": [
             {"type": "VirtualCamera", "fields": {"priority": 3, "follow": {"object": "player"},
                 "lookAt": {"object": "player"}, "followOffset": [0, 2, -6],
-                "offsetSpace": "Target", "damping": 0.25, "fieldOfView": 45}},
-            {"type": "LockHeight", "fields": {"height": 1.5}}]}]})";
+                "offsetSpace": "Target", "damping": 0.25, "fieldOfView": 45}}]}]})";
     ff::spawn(world, ff::parseScene(ff::parseJson(text, "shot.json"), "shot.json", nullptr,
                                     world.settings()));
     const auto* camera = world.findObjectOfType<ff::VirtualCamera>();
@@ -289,7 +269,6 @@ TEST(VirtualCameraScene, FieldsBindFromSceneFiles) {
     EXPECT_EQ(camera->offsetSpace, ff::OffsetSpace::Target);
     EXPECT_FLOAT_EQ(camera->damping, 0.25f);
     EXPECT_FLOAT_EQ(camera->fieldOfView, 45.0f);
-    EXPECT_FLOAT_EQ(camera->gameObject().getComponent<ff::LockHeight>()->height, 1.5f);
 }
 
 TEST(VirtualCameraScene, AnUnknownOffsetSpaceIsRejectedWhereItIsWritten) {

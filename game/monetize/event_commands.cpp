@@ -1,0 +1,97 @@
+// The automation commands and the subcommand that show what the SDK stand-ins received.
+#include "game/monetize/event_commands.h"
+
+#include "engine/app/control.h"
+#include "engine/app/options.h"
+#include "engine/save/kv_store.h"
+#include "sdk/analytics/analytics.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+
+namespace fivefold {
+
+using nlohmann::json;
+
+json eventEntry(std::uint64_t index, const sdk::EventRecord& record) {
+    return json{{"i", index},
+                {"sdk", record.sdk},
+                {"name", record.name},
+                {"value", record.value ? json(*record.value) : json(nullptr)}};
+}
+
+namespace {
+
+json events(const ff::CommandArgs& a) {
+    const std::uint64_t since =
+        a.has("since") ? static_cast<std::uint64_t>(a.integer("since", 0, INT64_MAX)) : 0;
+    const sdk::RecordsSince recent = sdk::EventJournal::shared().since(since);
+    json entries = json::array();
+    std::uint64_t i = since;
+    for (const sdk::EventRecord& record : recent.records) entries.push_back(eventEntry(i++, record));
+    return json{{"events", entries}, {"next", recent.next}};
+}
+
+// Checks already under way finish first, with what they found, so the answer's "started" is
+// settled and the new report applies to the checks that come after it.
+json analytics(const ff::CommandArgs& a) {
+    using sdk::analytics::DependencyStatus;
+    sdk::analytics::waitForChecks();
+    if (a.has("dependencies")) {
+        const bool available = a.choice("dependencies", {"available", "missing"}) == "available";
+        sdk::analytics::setDependencyReport(available ? DependencyStatus::Available
+                                                      : DependencyStatus::Missing);
+    }
+    const bool available = sdk::analytics::dependencyReport() == DependencyStatus::Available;
+    return json{{"dependencies", available ? "available" : "missing"},
+                {"started", sdk::analytics::isStarted()}};
+}
+
+}  // namespace
+
+void addEventCommands() {
+    ff::ControlInterface::addInstaller("monetize", [](ff::ControlInterface& control, ff::App&) {
+        control.addCommand("events", events);
+        control.addCommand("analytics", analytics);
+    });
+}
+
+int printEvents(const std::filesystem::path& savePath, std::ostream& out, std::ostream& err) {
+    const std::filesystem::path file = sdk::eventsFileNextTo(savePath);
+    if (!std::filesystem::exists(file)) {
+        err << "fivefold: no events recorded beside " << savePath.string() << " (" << file.string()
+            << " does not exist)\n";
+        return 0;
+    }
+    const sdk::FileEvents read = sdk::readEventsFile(file);
+    std::uint64_t i = 0;
+    for (const sdk::EventRecord& record : read.records)
+        out << eventEntry(i++, record).dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+    for (const std::string& problem : read.problems) err << "fivefold: " << problem << '\n';
+    return read.problems.empty() ? 0 : 1;
+}
+
+void addEventsSubcommand() {
+    ff::addSubcommand({"events",
+                       "Print the analytics events recorded beside a save file, one JSON line "
+                       "each ({\"i\", \"sdk\", \"name\", \"value\"}), and exit",
+                       [](CLI::App& command) -> std::function<int()> {
+                           auto save = std::make_shared<std::string>();
+                           command.add_option("--save", *save,
+                                              "Save store file (default: the user's data directory)");
+                           return [save] {
+                               try {
+                                   const std::filesystem::path path =
+                                       save->empty() ? ff::defaultSavePath() : std::filesystem::path(*save);
+                                   return printEvents(path, std::cout, std::cerr);
+                               } catch (const std::exception& e) {
+                                   std::cerr << "fivefold: " << e.what() << '\n';
+                                   return 1;
+                               }
+                           };
+                       }});
+}
+
+}  // namespace fivefold

@@ -1,0 +1,19 @@
+// Registers the monetize module's types (the ad facade's manager, the analytics start-up) and
+// its automation commands.
+#include "game/registration.h"
+
+#include "engine/scene/fields.h"
+#include "game/monetize/ad_manager.h"
+#include "game/monetize/analytics_manager.h"
+#include "game/monetize/event_commands.h"
+
+namespace fivefold {
+
+void registerMonetize() {
+    // Managers are created before the components that use them in the same frame.
+    ff::registerComponent<AdManager>("AdManager").order(-100);
+    ff::registerComponent<AnalyticsManager>("AnalyticsManager");
+    addEventCommands();
+}
+
+}  // namespace fivefold

@@ -1,0 +1,40 @@
+// Loads of the shell's own data assets that report a failure instead of ending silently: the
+// error is logged with the key, and the screen that is up says that the game data is missing.
+#pragma once
+
+#include "engine/core/log.h"
+#include "engine/routine/task.h"
+#include "game/shell/res_manager.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace fivefold {
+
+// A screen that can tell the player about missing data: its view and its message label.
+struct MessageScreen {
+    const char* view;
+    const char* label;
+};
+inline constexpr MessageScreen kLoadingScreen{"View - Loading", "Loading message"};
+inline constexpr MessageScreen kStartScreen{"View - Main Menu", "Main Menu message"};
+
+// Logs the failure, naming the key and the screen, and writes the short message on it.
+void ReportMissingData(const std::string& key, MessageScreen screen,
+                       const std::exception_ptr& error);
+
+// The asset, or null after ReportMissingData.
+template <typename T>
+ff::Task<std::shared_ptr<const T>> LoadOrReport(std::string key, MessageScreen screen) {
+    std::exception_ptr error;
+    try {
+        co_return co_await ResManager::Instance().LoadAssetByCatalog<T>(key);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    ReportMissingData(key, screen, error);
+    co_return nullptr;
+}
+
+}  // namespace fivefold

@@ -1,0 +1,42 @@
+// Scene loading through the asset store and the level loop that advances the round.
+#include "game/shell/level_manager.h"
+
+#include "engine/assets/asset_store.h"
+#include "engine/core/log.h"
+#include "game/shell/config.h"
+#include "game/shell/data_problem.h"
+#include "game/shell/res_manager.h"
+#include "game/shell/save_manager.h"
+#include "game/ui/ui_manager.h"
+
+namespace fivefold {
+
+void LevelManager::LoadSceneByCatalog(const std::string& targetSceneName) {
+    UIManager::Instance().ShowUIView("View - Main Menu");
+    // Not awaited: the new scene's components start when it is created; a bad key is the
+    // loader's to report.
+    (void)world().service<ff::AssetStore>().loadScene(targetSceneName);
+}
+
+void LevelManager::GameLoop() { bindTask(GameLoopRoutine().frame()); }
+
+ff::Task<void> LevelManager::GameLoopRoutine() {
+    const auto maxLevel = co_await LoadOrReport<GameMaxLevelSO>("GameMaxLevelSO", kStartScreen);
+    if (!maxLevel) co_return;
+
+    SaveManager& save = SaveManager::Instance();
+    const int level = save.GetPlayingLevel();
+    const int next = level < maxLevel->GameMaxLevel ? level + 1 : maxLevel->GameMaxLevel;
+    save.SetPlayingLevelAndPlayingSceneName(next, kFirstScene);
+    int playingLevel = 0;
+    std::string playingSceneName;
+    save.GetPlayingLevelAndPlayingSceneName(playingLevel, playingSceneName);
+
+    UIManager::Instance().ShowUIView("View - Main Menu", "View - Loading");
+    const auto table = co_await LoadOrReport<ConfigTableSO>(RoundKey(playingLevel), kStartScreen);
+    if (!table) co_return;
+    IDC::Instance().configTableSO = table;
+    LoadSceneByCatalog(playingSceneName);
+}
+
+}  // namespace fivefold

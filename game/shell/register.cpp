@@ -1,0 +1,29 @@
+// Registers the shell's managers, the boot component and the tuning-table assets.
+#include "game/registration.h"
+
+#include "engine/scene/fields.h"
+#include "game/shell/config.h"
+#include "game/shell/game_initer.h"
+#include "game/shell/level_manager.h"
+#include "game/shell/res_manager.h"
+#include "game/shell/save_manager.h"
+#include "game/shell/time_manager.h"
+
+namespace fivefold {
+
+void registerShell() {
+    registerConfigAssets();
+    // Managers are created before the components that use them in the same frame.
+    ff::registerComponent<SaveManager>("SaveManager").order(-100);
+    ff::registerComponent<ResManager>("ResManager").order(-100);
+    ff::registerComponent<IDC>("IDC").order(-100);
+    ff::registerComponent<LevelManager>("LevelManager").order(-100);
+    ff::registerComponent<GameIniter>("GameIniter")
+        .field("isNeedLoadDataRes", &GameIniter::isNeedLoadDataRes)
+        .field("isNeedInitUI", &GameIniter::isNeedInitUI)
+        .field("isNeedLoadScene", &GameIniter::isNeedLoadScene)
+        .field("isNeedInitPlayerData", &GameIniter::isNeedInitPlayerData);
+    registerCountdown();
+}
+
+}  // namespace fivefold

@@ -1,0 +1,20 @@
+// Registers the ui module's types: the registry, the coin manager and the coin bar's anchor.
+#include "game/registration.h"
+
+#include "engine/scene/fields.h"
+#include "game/presentation/top_money_behaviour.h"
+#include "game/ui/game_manager.h"
+#include "game/ui/ui_manager.h"
+
+namespace fivefold {
+
+void registerUi() {
+    // Managers are created before the components that use them in the same frame.
+    ff::registerComponent<UIManager>("UIManager").order(-100);
+    ff::registerComponent<GameManager>("GameManager").order(-100);
+    ff::registerComponent<TopMoneyBehaviour>("TopMoneyBehaviour")
+        .field("startPos", &TopMoneyBehaviour::startPos)
+        .field("isFirstRun", &TopMoneyBehaviour::isFirstRun);
+}
+
+}  // namespace fivefold

@@ -1,0 +1,72 @@
+// What the SDK stand-ins received: every event either SDK is handed, in order, kept in memory
+// for this process and appended to an events file (one JSON object per line) that outlives it.
+//
+// Thread-safe: any thread may add and read.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sdk {
+
+struct EventRecord {
+    std::string sdk;  // "attribution" or "analytics"
+    std::string name;
+    std::optional<std::string> value;
+    // The receiving SDK's own form of the event: {"values": {...}} for the attribution SDK,
+    // {"parameter": {...}} for the analytics SDK.
+    nlohmann::json form = nlohmann::json::object();
+};
+
+// One line of the events file: {"sdk", "name", "value" (null when absent)} plus the form's keys.
+nlohmann::json toJson(const EventRecord& record);
+// The record of one line; throws std::invalid_argument naming the field that is wrong.
+EventRecord recordFromJson(const nlohmann::json& line);
+
+// The events file that belongs to a save file: "events.jsonl" in the save's directory.
+std::filesystem::path eventsFileNextTo(const std::filesystem::path& savePath);
+
+struct RecordsSince {
+    std::vector<EventRecord> records;
+    std::uint64_t next = 0;  // index the next record will get
+};
+
+class EventJournal {
+public:
+    static EventJournal& shared();
+
+    // Appends every later record to file as well (creating its directory); the same file again
+    // changes nothing. A file that cannot be opened is reported once on the log, and records
+    // are then kept in memory only.
+    void recordTo(const std::filesystem::path& file);
+    void add(EventRecord record);
+    // Records with index >= first; indices count from 0 over the process (or since clear()).
+    RecordsSince since(std::uint64_t first) const;
+    // Forgets the records in memory and stops writing to the file (tests).
+    void clear();
+
+private:
+    void appendLine(const EventRecord& record);
+
+    mutable std::mutex mutex_;
+    std::vector<EventRecord> records_;
+    std::optional<std::filesystem::path> file_;
+    std::ofstream out_;
+};
+
+// Everything an events file holds, oldest first. A missing file holds no records; a line that
+// is not a record is skipped and named in problems ("<file>:<line>: <reason>").
+struct FileEvents {
+    std::vector<EventRecord> records;
+    std::vector<std::string> problems;
+};
+FileEvents readEventsFile(const std::filesystem::path& file);
+
+}  // namespace sdk

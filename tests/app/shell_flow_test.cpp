@@ -1,0 +1,92 @@
+// End to end through `--control` on the game's own data: the boot into the first game's start
+// screen on an empty save, resuming a saved round, and the start screen's widgets.
+#include "tests/support/game_run.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+using fftest::ask;
+using nlohmann::json;
+
+namespace {
+
+class ShellFlow : public ::testing::Test {
+protected:
+    fftest::Process start() {
+        return fftest::Process(
+            fftest::gameArgs(dir / "save.db", {"--control", "--seed", "3"}));
+    }
+    static json saved(fftest::Process& p, const std::string& key) {
+        return ask(p, {{"cmd", "save"}, {"key", key}})["value"];
+    }
+    static std::vector<std::string> logText(fftest::Process& p) {
+        std::vector<std::string> out;
+        const json answer = ask(p, {{"cmd", "log"}, {"since", 0}});
+        for (const json& line : answer["lines"])
+            out.push_back(line["text"].get<std::string>());
+        return out;
+    }
+    static bool contains(const std::vector<std::string>& lines, const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+    static bool shown(fftest::Process& p, const std::string& name) {
+        return ask(p, {{"cmd", "ui"}, {"name", name}})["shown"].get<bool>();
+    }
+    fftest::TempDir dir;
+};
+
+TEST_F(ShellFlow, AnEmptySaveBootsThroughTheLoadingViewIntoTheFirstGame) {
+    fftest::Process p = start();
+    ask(p, {{"cmd", "step"}, {"frames", 3}});
+    EXPECT_EQ(ask(p, {{"cmd", "scene"}})["name"], "Boot");
+    EXPECT_TRUE(shown(p, "View - Loading"));
+    EXPECT_FALSE(shown(p, "View - Main Menu"));
+    EXPECT_EQ(saved(p, "PlayingLevel"), 1);
+    EXPECT_EQ(saved(p, "PlayingSceneName"), "WoodenMan");
+    EXPECT_EQ(saved(p, "PlayerWins"), 0);
+    EXPECT_EQ(saved(p, "CurrentLevelNumber"), 1);
+    EXPECT_EQ(saved(p, "TotalNumberOfPlaygrounds"), 0);
+    EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "Normal Claim +MONEY"}})["text"], "+0");
+
+    ask(p, {{"cmd", "advance"}, {"seconds", 5.0}});
+    EXPECT_EQ(ask(p, {{"cmd", "scene"}})["name"], "WoodenMan");
+    EXPECT_TRUE(contains(logText(p), "开始跳场景"));
+    EXPECT_TRUE(shown(p, "View - Main Menu"));
+    EXPECT_FALSE(ask(p, {{"cmd", "ui"}, {"name", "View - Loading"}})["active"].get<bool>());
+    EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "Start title"}})["text"], "Tap To Start");
+    // The game's own countdown holds the scene still until the start tap.
+    EXPECT_EQ(ask(p, {{"cmd", "time"}})["timeScale"], 0.0);
+    EXPECT_EQ(ask(p, {{"cmd", "find"}, {"component", "TimeManager"}})["objects"].size(), 1u);
+    // Until the store works its button stays out of reach.
+    EXPECT_FALSE(ask(p, {{"cmd", "ui"}, {"name", "UIButton - Store_1"}})["active"].get<bool>());
+    ask(p, {{"cmd", "quit"}});
+    EXPECT_EQ(p.wait(), 0);
+}
+
+TEST_F(ShellFlow, ARestartResumesTheSavedSceneAndRoundWithNothingReset) {
+    {
+        fftest::Process p = start();
+        ask(p, {{"cmd", "step"}, {"frames", 1}});
+        ask(p, {{"cmd", "save"}, {"key", "PlayingLevel"}, {"set", 3}});
+        ask(p, {{"cmd", "save"}, {"key", "PlayingSceneName"}, {"set", "TugOfWar"}});
+        ask(p, {{"cmd", "save"}, {"key", "PlayerWins"}, {"set", 4}});
+        ask(p, {{"cmd", "save"}, {"key", "PlayerMoney"}, {"set", 850}});
+        ask(p, {{"cmd", "quit"}});
+        ASSERT_EQ(p.wait(), 0);
+    }
+    fftest::Process p = start();
+    ask(p, {{"cmd", "advance"}, {"seconds", 5.0}});
+    EXPECT_EQ(ask(p, {{"cmd", "scene"}})["name"], "TugOfWar");
+    EXPECT_EQ(saved(p, "PlayingLevel"), 3);
+    EXPECT_EQ(saved(p, "PlayerWins"), 4);
+    EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "Victory money"}})["text"], "850");
+    EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "RV CLAIM +MONEY"}})["text"], "+2000");
+    ask(p, {{"cmd", "quit"}});
+    EXPECT_EQ(p.wait(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The ad facade with empty and filled slots: interstitials always complete, banner requests
+// before the SDK has started only warn, rewarded videos fall back to their not-ready callback,
+// and readiness is false until a slot answers.
+#include "game/monetize/ad_manager.h"
+
+#include "tests/support/quiet_log.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fivefold::AdCallback;
+using fivefold::AdManager;
+
+class AdFacade : public ::testing::Test {
+protected:
+    AdFacade() {
+        fftest::quietLog();
+        AdManager::Reset();
+    }
+    ~AdFacade() override { AdManager::Reset(); }
+
+    // Warning lines "Sdk Init fail!" logged since the fixture was made.
+    static int initFailWarnings() {
+        int n = 0;
+        for (const ff::log::Line& line : ff::log::since(0).lines)
+            if (line.text == "Sdk Init fail!" && line.level == ff::log::Level::Warning) ++n;
+        return n;
+    }
+
+    // Fills every slot with a recorder, the way the adapter does once its SDK has started.
+    void fillAllSlots(bool ready) {
+        AdManager::ShowBannerAction = [this] { calls.push_back("show banner"); };
+        AdManager::HideBannerAction = [this] { calls.push_back("hide banner"); };
+        AdManager::ShowMediumBannerAction = [this] { calls.push_back("show medium banner"); };
+        AdManager::HideMediumBannerAction = [this] { calls.push_back("hide medium banner"); };
+        AdManager::ShowInterstitialAction = [this](AdCallback done) {
+            calls.push_back("interstitial");
+            pending = std::move(done);
+        };
+        AdManager::ShowExtraInterstitialAction = [this](AdCallback done) {
+            calls.push_back("extra interstitial");
+            pending = std::move(done);
+        };
+        AdManager::IsInterstitialFunc = [ready] { return ready; };
+        AdManager::IsExtraInterstitialFunc = [ready] { return ready; };
+        AdManager::IsRvFunc = [ready] { return ready; };
+        fillRvSlot();
+    }
+    void fillRvSlot() {
+        AdManager::ShowRvAction = [this](AdCallback reward, AdCallback notReady) {
+            calls.push_back("rv");
+            rvReward = std::move(reward);
+            rvNotReady = std::move(notReady);
+        };
+    }
+
+    std::vector<std::string> calls;  // what reached the slots, in order
+    AdCallback pending;              // the completion callback a filled interstitial slot kept
+    AdCallback rvReward, rvNotReady;
+};
+
+TEST_F(AdFacade, EmptyInterstitialSlotsRunTheCompletionAtOnceWithoutAWarning) {
+    for (auto show : {&AdManager::ShowInterstitial, &AdManager::ShowExtraInterstitial}) {
+        int completed = 0;
+        show([&] { ++completed; });
+        EXPECT_EQ(completed, 1) << "the completion runs before the request returns";
+        show(nullptr);  // no callback: nothing to run, nothing fails
+    }
+    EXPECT_EQ(initFailWarnings(), 0);
+}
+
+TEST_F(AdFacade, BannerRequestsBeforeTheSdkStartedWarnOncePerCallAndShowNothing) {
+    const std::vector<std::pair<const char*, void (*)()>> requests = {
+        {"ShowBanner", &AdManager::ShowBanner},
+        {"HideBanner", &AdManager::HideBanner},
+        {"ShowMediumBanner", &AdManager::ShowMediumBanner},
+        {"HideMediumBanner", &AdManager::HideMediumBanner},
+    };
+    // Filled slots with the flag still false: the flag gates the banners, not the slots.
+    fillAllSlots(true);
+    int expected = 0;
+    for (const auto& [name, request] : requests) {
+        request();
+        EXPECT_EQ(initFailWarnings(), ++expected) << name;
+    }
+    AdManager::ShowBanner();
+    AdManager::ShowBanner();
+    EXPECT_EQ(initFailWarnings(), expected + 2) << "every call warns again; nothing is queued";
+    EXPECT_TRUE(calls.empty()) << "a banner request before the SDK started is lost";
+}
+
+TEST_F(AdFacade, BannerRequestsAfterStartUpReachTheirSlotOrDoNothingWhenItIsEmpty) {
+    AdManager::IsInitialized = true;
+    AdManager::ShowBanner();  // banners switched off: the slot stays empty
+    AdManager::HideMediumBanner();
+    EXPECT_TRUE(calls.empty());
+    fillAllSlots(true);
+    AdManager::ShowBanner();
+    AdManager::HideBanner();
+    AdManager::ShowMediumBanner();
+    AdManager::HideMediumBanner();
+    EXPECT_EQ(calls, (std::vector<std::string>{"show banner", "hide banner", "show medium banner",
+                                               "hide medium banner"}));
+    EXPECT_EQ(initFailWarnings(), 0);
+}
+
+TEST_F(AdFacade, RewardedVideoWithoutTheSdkWarnsAndFallsBackToTheNotReadyCallback) {
+    // The facade's operation and the game's direct call of the slot behave alike here.
+    for (auto request : {&AdManager::ShowRv, &AdManager::RequestRv}) {
+        const int before = initFailWarnings();
+        int rewarded = 0, notReady = 0;
+        request([&] { ++rewarded; }, [&] { ++notReady; });
+        EXPECT_EQ(notReady, 1) << "the caller that paused the game is resumed at once";
+        EXPECT_EQ(rewarded, 0);
+        EXPECT_EQ(initFailWarnings(), before + 1);
+
+        request([&] { ++rewarded; }, nullptr);  // no not-ready callback: nothing happens
+        EXPECT_EQ(rewarded, 0);
+        EXPECT_EQ(initFailWarnings(), before + 2);
+    }
+}
+
+TEST_F(AdFacade, RewardedVideoSwitchedOffAfterStartUpRunsNotReadyWithoutAWarning) {
+    AdManager::IsInitialized = true;
+    for (auto request : {&AdManager::ShowRv, &AdManager::RequestRv}) {
+        int rewarded = 0, notReady = 0;
+        request([&] { ++rewarded; }, [&] { ++notReady; });
+        EXPECT_EQ(notReady, 1);
+        EXPECT_EQ(rewarded, 0);
+    }
+    EXPECT_EQ(initFailWarnings(), 0);
+}
+
+TEST_F(AdFacade, AFilledRewardedSlotGetsBothCallbacksInOrderOnlyOnceTheFlagIsSet) {
+    fillRvSlot();
+    int rewarded = 0, notReady = 0;
+    // Slot filled, flag not yet set: ShowRv does not reach the SDK.
+    AdManager::ShowRv([&] { ++rewarded; }, [&] { ++notReady; });
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(notReady, 1);
+    EXPECT_EQ(initFailWarnings(), 1);
+    // The game's direct call runs a filled slot as it is (the adapter fills the slots and sets
+    // the flag in one step, so the two differ only here).
+    AdManager::RequestRv([&] { ++rewarded; }, [&] { ++notReady; });
+    EXPECT_EQ(calls, std::vector<std::string>{"rv"});
+    EXPECT_EQ(initFailWarnings(), 1);
+
+    AdManager::IsInitialized = true;
+    for (auto request : {&AdManager::ShowRv, &AdManager::RequestRv}) {
+        calls.clear();
+        rewarded = notReady = 0;
+        request([&] { ++rewarded; }, [&] { ++notReady; });
+        ASSERT_EQ(calls, std::vector<std::string>{"rv"});
+        EXPECT_EQ(rewarded + notReady, 0) << "the SDK decides when either runs";
+        ASSERT_TRUE(rvReward && rvNotReady);
+        rvReward();
+        EXPECT_EQ(rewarded, 1) << "the first callback handed on is the reward";
+        rvNotReady();
+        EXPECT_EQ(notReady, 1);
+    }
+    EXPECT_EQ(initFailWarnings(), 1);
+}
+
+TEST_F(AdFacade, AFilledInterstitialSlotTakesTheCompletionWhateverTheFlag) {
+    fillAllSlots(true);
+    ASSERT_FALSE(AdManager::IsInitialized);
+    int completed = 0;
+    AdManager::ShowInterstitial([&] { ++completed; });
+    EXPECT_EQ(calls, std::vector<std::string>{"interstitial"});
+    EXPECT_EQ(completed, 0) << "the shown ad runs the completion when it closes";
+    ASSERT_TRUE(pending);
+    pending();
+    EXPECT_EQ(completed, 1);
+
+    AdManager::ShowExtraInterstitial([&] { ++completed; });
+    EXPECT_EQ(calls.back(), "extra interstitial");
+    EXPECT_EQ(initFailWarnings(), 0);
+}
+
+TEST_F(AdFacade, InterstitialsSwitchedOffCompleteAtOnceWhileRewardedVideosReachTheSdk) {
+    AdManager::IsInitialized = true;
+    fillRvSlot();
+    int completed = 0;
+    AdManager::ShowInterstitial([&] { ++completed; });
+    EXPECT_EQ(completed, 1);
+    AdManager::RequestRv([] {}, nullptr);
+    EXPECT_EQ(calls, std::vector<std::string>{"rv"});
+}
+
+TEST_F(AdFacade, ReadinessIsFalseWithEmptySlotsAndTheSlotsAnswerOnceFilled) {
+    for (bool initialized : {false, true}) {
+        AdManager::IsInitialized = initialized;
+        EXPECT_FALSE(AdManager::IsInterstitialReady());
+        EXPECT_FALSE(AdManager::IsExtraInterstitialReady());
+        EXPECT_FALSE(AdManager::IsRvReady());
+    }
+    for (bool ready : {true, false}) {
+        fillAllSlots(ready);
+        EXPECT_EQ(AdManager::IsInterstitialReady(), ready);
+        EXPECT_EQ(AdManager::IsExtraInterstitialReady(), ready);
+        EXPECT_EQ(AdManager::IsRvReady(), ready);
+    }
+    EXPECT_TRUE(calls.empty()) << "readiness queries have no side effects";
+}
+
+TEST_F(AdFacade, ResetEmptiesEverySlotAndClearsTheFlag) {
+    fillAllSlots(true);
+    AdManager::IsInitialized = true;
+    AdManager::Reset();
+    EXPECT_FALSE(AdManager::IsInitialized);
+    EXPECT_FALSE(AdManager::ShowBannerAction || AdManager::HideBannerAction ||
+                 AdManager::ShowMediumBannerAction || AdManager::HideMediumBannerAction ||
+                 AdManager::ShowInterstitialAction || AdManager::ShowExtraInterstitialAction ||
+                 AdManager::IsInterstitialFunc || AdManager::IsExtraInterstitialFunc ||
+                 AdManager::IsRvFunc || AdManager::ShowRvAction);
+}
+
+}  // namespace

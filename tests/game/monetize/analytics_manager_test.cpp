@@ -1,0 +1,59 @@
+// The analytics start-up through the real engine: the dependency check runs on a worker, an
+// available device starts the SDK, a missing dependency is logged as an error with its status,
+// and events are handed on either way.
+#include "game/monetize/analytics_manager.h"
+#include "game/monetize/tracking_proxy.h"
+
+#include "engine/scene/world.h"
+#include "game/registration.h"
+#include "tests/game/monetize/monetize_test_support.h"
+
+#include <thread>
+
+namespace {
+
+class AnalyticsStartUp : public fftest::MonetizeTest {
+protected:
+    AnalyticsStartUp() { fivefold::registerMonetize(); }
+
+    // Creates the component (its creation hook asks for the check) and waits for the callback.
+    void createAndSettle() {
+        world.createObject("Analytics").addComponent<fivefold::AnalyticsManager>();
+        sdk::analytics::waitForChecks();
+    }
+
+    ff::World world;
+};
+
+TEST_F(AnalyticsStartUp, AnAvailableDeviceStartsTheSdkWithoutAnError) {
+    createAndSettle();
+    EXPECT_TRUE(sdk::analytics::isStarted());
+    EXPECT_TRUE(logged("analytics dependencies").empty());
+}
+
+TEST_F(AnalyticsStartUp, MissingDependenciesAreLoggedWithTheStatusAndTheSdkStaysStopped) {
+    sdk::analytics::setDependencyReport(sdk::analytics::DependencyStatus::Missing);
+    createAndSettle();
+    EXPECT_FALSE(sdk::analytics::isStarted());
+    const auto errors = logged("Not all analytics dependencies could be resolved: Missing");
+    ASSERT_EQ(errors.size(), 1u);
+    bool atErrorLevel = false;
+    for (const ff::log::Line& line : ff::log::since(0).lines)
+        atErrorLevel |= line.text == errors[0] && line.level == ff::log::Level::Error;
+    EXPECT_TRUE(atErrorLevel);
+
+    // The game goes on, and its events still reach both SDKs.
+    fivefold::TrackingProxy::Track("Level Start", "1,0");
+    EXPECT_EQ(sdk::EventJournal::shared().since(0).records.size(), 2u);
+}
+
+TEST_F(AnalyticsStartUp, TheCheckCallsBackOnAWorkerThread) {
+    std::thread::id calledOn;
+    sdk::analytics::checkAndFixDependenciesAsync(
+        [&](sdk::analytics::DependencyStatus) { calledOn = std::this_thread::get_id(); });
+    sdk::analytics::waitForChecks();
+    EXPECT_NE(calledOn, std::thread::id());
+    EXPECT_NE(calledOn, std::this_thread::get_id());
+}
+
+}  // namespace

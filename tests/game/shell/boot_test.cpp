@@ -1,0 +1,296 @@
+// The boot routine and the level loop over a small data directory of their own: first-run
+// state, resuming a saved round, the four switches, missing game data, and the round advance.
+#include "game/shell/config.h"
+#include "game/shell/level_manager.h"
+#include "game/shell/save_manager.h"
+#include "game/ui/ui_manager.h"
+
+#include "engine/ui/graphics.h"
+#include "tests/support/shell_world.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace {
+
+using fivefold::IDC;
+using fivefold::SaveManager;
+using fivefold::UIManager;
+using nlohmann::json;
+
+json uiObject(const std::string& name, const std::string& type, json children = json::array()) {
+    json components = json::array({{{"type", "UIRect"}}});
+    if (!type.empty()) components.push_back({{"type", type}});
+    return {{"name", name}, {"components", components}, {"children", children}};
+}
+
+json label(const std::string& name) { return uiObject(name, "Text"); }
+
+// The boot scene: surviving managers, a canvas with the screens the shell uses, the GameIniter.
+json bootScene(const json& initerFields) {
+    json managers = json::array();
+    for (const char* type : {"SaveManager", "ResManager", "IDC", "LevelManager", "UIManager",
+                             "GameManager", "AdManager"})
+        managers.push_back({{"type", type}});
+    json canvas = {
+        {"name", "Canvas - MasterCanvas"},
+        {"survive", true},
+        {"components", json::array({{{"type", "Canvas"}}})},
+        {"children",
+         json::array({uiObject("View - Loading", "UIView", json::array({label("Loading message")})),
+                      uiObject("View - Main Menu", "UIView",
+                               json::array({label("Start title"), label("Main Menu message")})),
+                      uiObject("View - Store", "UIView"),
+                      uiObject("UIPopup - Victory", "UIPopup",
+                               json::array({label("Victory money"), label("RV CLAIM +MONEY"),
+                                            label("Normal Claim +MONEY")})),
+                      uiObject("UIPopup - Defeat", "UIPopup",
+                               json::array({label("Defeat money")}))})}};
+    return {{"objects",
+             json::array({{{"name", "Managers"}, {"survive", true}, {"components", managers}},
+                          canvas,
+                          {{"name", "Boot"},
+                           {"components",
+                            json::array({{{"type", "GameIniter"}, {"fields", initerFields}}})}}})}};
+}
+
+class BootTest : public fftest::ShellWorld {
+protected:
+    // Rounds 1 to 3 told apart by their player speed; the last round from "GameMaxLevelSO".
+    void writeData(const json& initerFields = json::object(), int maxLevel = 3) {
+        json catalogue = {{"Boot", {{"type", "scene"}, {"file", "scenes/boot.json"}}},
+                          {"Hats", {{"type", "StoreItemListSO"}, {"file", "hats.json"}}},
+                          {"GameMaxLevelSO", {{"type", "GameMaxLevelSO"}, {"file", "max.json"}}}};
+        for (const char* scene : fivefold::kSceneCycle) {
+            catalogue[scene] = {{"type", "scene"}, {"file", std::string("scenes/") + scene + ".json"}};
+            write(std::string("scenes/") + scene + ".json",
+                  json{{"objects", json::array({{{"name", std::string(scene) + " Ground"}}})}}.dump());
+        }
+        for (int round = 1; round <= 3; ++round) {
+            catalogue[fivefold::RoundKey(round)] = {
+                {"type", "ConfigTableSO"}, {"file", "round" + std::to_string(round) + ".json"}};
+            write("round" + std::to_string(round) + ".json",
+                  json{{"playerMoveSpeed", round * 10.0}}.dump());
+        }
+        write("catalog.json", json{{"assets", catalogue}}.dump());
+        write("scenes/boot.json", bootScene(initerFields).dump());
+        write("hats.json", R"({"storeItemHome": [{"storeItemList": []}]})");
+        write("max.json", json{{"GameMaxLevel", maxLevel}}.dump());
+    }
+
+    void boot() {
+        std::vector<std::string> scenes{"Boot"};
+        scenes.insert(scenes.end(), fivefold::kSceneCycle.begin(), fivefold::kSceneCycle.end());
+        open(scenes);
+    }
+
+    std::string scene() const { return world->activeScene().name; }
+    float tableSpeed() const {
+        const auto& table = IDC::Instance().configTableSO;
+        return table ? table->playerMoveSpeed : -1.0f;
+    }
+    bool active(const std::string& name) const {
+        const ff::GameObject* o = world->find(name);
+        return o == nullptr ? false : o->activeInHierarchy();
+    }
+    std::string text(const std::string& name) const {
+        return UIManager::Instance().textLabelDic.at(name)->text;
+    }
+    // The boot's loads and its 4.4 s on the loading view, plus the frame the scene switches in.
+    void throughBoot() { advance(4.4 + 0.2); }
+};
+
+TEST_F(BootTest, AnEmptySaveStartsRoundOneInTheFirstGameAfterTheLoadingView) {
+    writeData();
+    boot();
+    steps(3);
+    EXPECT_EQ(save->getInt("PlayingLevel"), 1);
+    EXPECT_EQ(save->getString("PlayingSceneName"), "WoodenMan");
+    EXPECT_EQ(save->getInt("PlayerWins"), 0);
+    EXPECT_EQ(save->getInt("CurrentLevelNumber"), 1);
+    EXPECT_EQ(save->getInt("TotalNumberOfPlaygrounds"), 0);
+    EXPECT_FALSE(save->has("PlayerMoney")) << "coins have no starting value";
+    EXPECT_EQ(tableSpeed(), 10.0f);
+    EXPECT_TRUE(IDC::Instance().storeItemListSO);
+    // Only the loading view is up while the boot waits; the popups are closed.
+    EXPECT_TRUE(active("View - Loading"));
+    for (const char* closed : {"View - Main Menu", "View - Store", "UIPopup - Victory", "UIPopup - Defeat"})
+        EXPECT_FALSE(active(closed)) << closed;
+    EXPECT_EQ(text("Victory money"), "0");
+    EXPECT_EQ(text("Normal Claim +MONEY"), "+0");
+
+    advance(4.0);
+    EXPECT_EQ(scene(), "Boot") << "the loading view stays up for 4.4 s after the loads";
+    EXPECT_TRUE(logged("开始跳场景").empty());
+    throughBoot();
+    EXPECT_EQ(scene(), "WoodenMan");
+    EXPECT_EQ(logged("开始跳场景").size(), 1u);
+    EXPECT_EQ(logged("Sdk Init fail!").size(), 1u) << "the banner request without an ad service";
+    EXPECT_TRUE(active("View - Main Menu"));
+    advance(0.5);  // the loading view's hide animation
+    EXPECT_FALSE(active("View - Loading"));
+    // The managers and the canvas outlived the boot scene.
+    EXPECT_TRUE(SaveManager::Exists());
+    EXPECT_TRUE(UIManager::Exists());
+    EXPECT_NE(world->find("Canvas - MasterCanvas"), nullptr);
+}
+
+struct NoProgress {
+    int level;
+    const char* scene;
+};
+
+class FirstRunTest : public BootTest, public ::testing::WithParamInterface<NoProgress> {};
+
+TEST_P(FirstRunTest, EitherSignOfNoProgressResetsTheWholeStartingState) {
+    writeData();
+    boot();
+    save->setInt("PlayingLevel", GetParam().level);
+    save->setString("PlayingSceneName", GetParam().scene);
+    save->setInt("PlayerWins", 9);
+    save->setInt("CurrentLevelNumber", 30);
+    save->setInt("TotalNumberOfPlaygrounds", 29);
+    save->setInt("PlayerMoney", 1234);
+    steps(3);
+    EXPECT_EQ(save->getInt("PlayingLevel"), 1);
+    EXPECT_EQ(save->getString("PlayingSceneName"), "WoodenMan");
+    EXPECT_EQ(save->getInt("PlayerWins"), 0);
+    EXPECT_EQ(save->getInt("CurrentLevelNumber"), 1);
+    EXPECT_EQ(save->getInt("TotalNumberOfPlaygrounds"), 0);
+    EXPECT_EQ(save->getInt("PlayerMoney"), 1234) << "coins are never reset";
+}
+
+INSTANTIATE_TEST_SUITE_P(RoundZeroOrNoScene, FirstRunTest,
+                         ::testing::Values(NoProgress{0, "TugOfWar"}, NoProgress{2, ""}));
+
+TEST_F(BootTest, ASavedRoundResumesWithItsTableAndNothingReset) {
+    writeData();
+    boot();
+    save->setInt("PlayingLevel", 3);
+    save->setString("PlayingSceneName", "TugOfWar");
+    save->setInt("PlayerWins", 5);
+    save->setInt("CurrentLevelNumber", 12);
+    save->setInt("TotalNumberOfPlaygrounds", 11);
+    save->setInt("PlayerMoney", 700);
+    steps(3);
+    EXPECT_EQ(tableSpeed(), 30.0f);
+    EXPECT_EQ(text("Victory money"), "700");
+    EXPECT_EQ(text("RV CLAIM +MONEY"), "+2500");
+    advance(4.4 + 0.2);
+    EXPECT_EQ(scene(), "TugOfWar");
+    EXPECT_EQ(save->getInt("PlayingLevel"), 3);
+    EXPECT_EQ(save->getInt("PlayerWins"), 5);
+    EXPECT_EQ(save->getInt("CurrentLevelNumber"), 12);
+    EXPECT_EQ(save->getInt("TotalNumberOfPlaygrounds"), 11);
+    const auto lines = logged("3");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "3"), lines.end()) << "the round is logged";
+}
+
+TEST_F(BootTest, WithEverySwitchOffOnlyTheSavedStateIsWritten) {
+    writeData({{"isNeedLoadDataRes", false}, {"isNeedInitUI", false}, {"isNeedLoadScene", false},
+               {"isNeedInitPlayerData", false}});
+    boot();
+    advance(6.0);
+    EXPECT_EQ(save->getString("PlayingSceneName"), "WoodenMan");
+    EXPECT_EQ(scene(), "Boot");
+    EXPECT_FALSE(IDC::Instance().configTableSO);
+    EXPECT_TRUE(UIManager::Instance().uIViewDic.empty());
+    EXPECT_TRUE(active("View - Main Menu")) << "without the registry nothing was deactivated";
+    EXPECT_TRUE(logged("Sdk Init fail!").empty());
+}
+
+TEST_F(BootTest, WithoutTheSceneSwitchTheLoadingViewStaysAndNoBannerIsAsked) {
+    writeData({{"isNeedLoadScene", false}});
+    boot();
+    advance(8.0);
+    EXPECT_EQ(scene(), "Boot");
+    EXPECT_TRUE(active("View - Loading"));
+    EXPECT_TRUE(logged("Sdk Init fail!").empty());
+    EXPECT_EQ(tableSpeed(), 10.0f);
+}
+
+TEST_F(BootTest, AMissingRoundTableIsReportedOnTheLoadingView) {
+    writeData();
+    boot();
+    save->setInt("PlayingLevel", 4);
+    save->setString("PlayingSceneName", "BuckleSugar");
+    advance(8.0);
+    EXPECT_EQ(scene(), "Boot");
+    EXPECT_TRUE(active("View - Loading"));
+    const auto reports = logged("the game stops on \"View - Loading\"");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("\"Round4\""), std::string::npos) << reports[0];
+    EXPECT_NE(text("Loading message").find("Round4"), std::string::npos) << text("Loading message");
+    EXPECT_FALSE(IDC::Instance().storeItemListSO) << "the routine stops at the failed load";
+}
+
+class LevelLoopTest : public BootTest {
+protected:
+    void bootInto(int maxLevel = 3) {
+        writeData(json::object(), maxLevel);
+        boot();
+        throughBoot();
+        ASSERT_EQ(scene(), "WoodenMan");
+    }
+    void gameLoop() {
+        fivefold::LevelManager::Instance().GameLoop();
+        advance(0.2);
+    }
+};
+
+TEST_F(LevelLoopTest, WonCyclesAdvanceTheRoundUpToTheLastAndReplayIt) {
+    bootInto();
+    save->setString("PlayingSceneName", "WoodenMan");  // as the last game's victory saves it
+    for (int expected : {2, 3, 3}) {
+        // Leave the cycle's start so that the loop's own load is seen.
+        fivefold::LevelManager::Instance().LoadSceneByCatalog("SmashFangBao");
+        advance(0.1);
+        gameLoop();
+        EXPECT_EQ(save->getInt("PlayingLevel"), expected);
+        EXPECT_EQ(save->getString("PlayingSceneName"), "WoodenMan");
+        EXPECT_EQ(scene(), "WoodenMan");
+        EXPECT_EQ(tableSpeed(), 10.0f * static_cast<float>(expected));
+        EXPECT_TRUE(active("View - Main Menu"));
+    }
+}
+
+TEST_F(LevelLoopTest, ARoundAboveTheLastComesBackToIt) {
+    bootInto();
+    save->setInt("PlayingLevel", 5);
+    gameLoop();
+    EXPECT_EQ(save->getInt("PlayingLevel"), 3);
+}
+
+TEST_F(LevelLoopTest, WithOneRoundTheGameStaysOnRoundOne) {
+    bootInto(1);
+    gameLoop();
+    gameLoop();
+    EXPECT_EQ(save->getInt("PlayingLevel"), 1);
+    EXPECT_EQ(tableSpeed(), 10.0f);
+}
+
+TEST_F(LevelLoopTest, AMissingLastRoundAssetIsReportedOnTheStartScreen) {
+    bootInto();
+    std::filesystem::remove(data() / "max.json");
+    fivefold::LevelManager::Instance().LoadSceneByCatalog("SmashFangBao");
+    advance(0.1);
+    gameLoop();
+    EXPECT_EQ(save->getInt("PlayingLevel"), 1);
+    EXPECT_EQ(scene(), "SmashFangBao");
+    const auto reports = logged("the game stops on \"View - Main Menu\"");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("\"GameMaxLevelSO\""), std::string::npos) << reports[0];
+    EXPECT_NE(text("Main Menu message").find("GameMaxLevelSO"), std::string::npos);
+}
+
+TEST_F(LevelLoopTest, AMissingNextRoundTableKeepsTheSavedRoundAndSaysSo) {
+    bootInto();
+    std::filesystem::remove(data() / "round2.json");
+    gameLoop();
+    EXPECT_EQ(save->getInt("PlayingLevel"), 2) << "the steps before the failure stay saved";
+    EXPECT_EQ(tableSpeed(), 10.0f);
+    EXPECT_NE(text("Main Menu message").find("Round2"), std::string::npos);
+}
+
+}  // namespace

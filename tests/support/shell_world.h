@@ -1,0 +1,76 @@
+// A world for game-shell tests: a fresh save store and a data directory of the test's own, the
+// game's types registered, a virtual clock, and helpers to write data files and to step time.
+#pragma once
+
+#include "engine/app/engine_types.h"
+#include "engine/assets/asset_store.h"
+#include "engine/assets/project_settings.h"
+#include "engine/save/kv_store.h"
+#include "engine/scene/world.h"
+#include "game/game.h"
+#include "tests/support/quiet_log.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fftest {
+
+class ShellWorld : public ::testing::Test {
+protected:
+    ShellWorld() {
+        quietLog();
+        // Painting the sprites takes a while: once per test run is enough.
+        static const bool registered = (ff::registerEngineTypes(), fivefold::registerGame(), true);
+        (void)registered;
+    }
+
+    // The project's tags, with the given scenes in build order.
+    static ff::ProjectSettings project(std::vector<std::string> scenes) {
+        ff::ProjectSettings s = ff::loadProjectSettings(FIVEFOLD_DATA_DIR);
+        s.scenes = std::move(scenes);
+        return s;
+    }
+
+    void write(const std::string& relative, const std::string& text) {
+        writeFile(data() / relative, text);
+    }
+    std::filesystem::path data() const { return dir / "data"; }
+
+    // Opens the world over the catalogue written so far (an empty one when none was written),
+    // with the scenes in build order; the first of them is created in the first frame.
+    void open(std::vector<std::string> scenes) {
+        if (!std::filesystem::exists(data() / "catalog.json")) write("catalog.json", R"({"assets": {}})");
+        world = std::make_unique<ff::World>(project(scenes));
+        world->setClock(std::make_unique<ff::VirtualClock>());
+        save = ff::SqliteKvStore::open(dir / "save.db");
+        assets = std::make_shared<ff::AssetStore>(*world, data());
+        world->provide<ff::KvStore>(save);
+        world->provide<ff::AssetStore>(assets);
+        if (!scenes.empty()) (void)assets->loadScene(scenes.front());
+    }
+
+    void steps(int frames) {
+        for (int i = 0; i < frames; ++i) world->step();
+    }
+    // Frames of the virtual clock (1/60 s each) until at least seconds have passed.
+    void advance(double seconds) { steps(static_cast<int>(seconds * 60.0 + 0.5)); }
+
+    // Log lines since the fixture was made that contain text.
+    static std::vector<std::string> logged(const std::string& text) {
+        std::vector<std::string> out;
+        for (const ff::log::Line& line : ff::log::since(0).lines)
+            if (line.text.find(text) != std::string::npos) out.push_back(line.text);
+        return out;
+    }
+
+    TempDir dir;
+    std::shared_ptr<ff::KvStore> save;
+    std::unique_ptr<ff::World> world;
+    std::shared_ptr<ff::AssetStore> assets;
+};
+
+}  // namespace fftest

@@ -1,0 +1,170 @@
+// fivefold_characters DESCRIPTION DATA_DIR: writes the character templates that carry hats.
+//
+// The body of every character is one template (the description's "base"); the hat models are
+// listed once in the description. For each character the description names, the tool copies
+// the base, renames its root, tags its hat anchor and puts every hat under the anchor as a
+// disabled MeshRenderer on an object named like the hat, so wearing a hat is enabling one
+// renderer. Every hat of the store's catalogue must have a model and every model a catalogue
+// entry: a hat the player can buy but never see would be a silent fault. The build runs the
+// tool whenever the description, the base or the catalogue changes.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+json readJson(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Failure(path.string() + ": cannot be read");
+    try {
+        return json::parse(in);
+    } catch (const json::parse_error& e) {
+        throw Failure(path.string() + ": not valid JSON: " + e.what());
+    }
+}
+
+// The member must be there and of the wanted kind.
+const json& member(const json& object, const std::string& key, json::value_t kind,
+                   const std::string& where) {
+    auto it = object.find(key);
+    if (it == object.end()) throw Failure(where + ": missing \"" + key + "\"");
+    const bool matches = it->type() == kind ||
+                         (kind == json::value_t::number_float && it->is_number());
+    if (!matches) throw Failure(where + "/" + key + ": expected " + json(kind).type_name() +
+                                ", got " + it->type_name());
+    return *it;
+}
+
+std::string text(const json& object, const std::string& key, const std::string& where) {
+    return member(object, key, json::value_t::string, where).get<std::string>();
+}
+
+// A hat of the description as a template object: its renderer starts disabled.
+json hatObject(const json& hat, const std::string& where) {
+    if (!hat.is_object()) throw Failure(where + ": expected an object");
+    for (const auto& [key, value] : hat.items())
+        if (key != "name" && key != "position" && key != "rotation" && key != "renderer")
+            throw Failure(where + "/" + key + ": unknown key (known: name, position, rotation, renderer)");
+    json object{{"name", text(hat, "name", where)}};
+    for (const char* key : {"position", "rotation"})
+        if (hat.contains(key)) object[key] = hat[key];
+    object["components"] = json::array({{{"type", "MeshRenderer"},
+                                         {"enabled", false},
+                                         {"fields", member(hat, "renderer", json::value_t::object, where)}}});
+    return object;
+}
+
+// Every object of the tree named `name`, depth first.
+void collectNamed(json& object, const std::string& name, std::vector<json*>& out) {
+    if (object.value("name", "") == name) out.push_back(&object);
+    if (auto it = object.find("children"); it != object.end() && it->is_array())
+        for (json& child : *it) collectNamed(child, name, out);
+}
+
+std::set<std::string> catalogueHats(const json& catalogue, const std::string& where) {
+    std::set<std::string> names;
+    const json& home = member(catalogue, "storeItemHome", json::value_t::array, where);
+    for (std::size_t i = 0; i < home.size(); ++i) {
+        const std::string at = where + "/storeItemHome/" + std::to_string(i);
+        const json& items = member(home[i], "storeItemList", json::value_t::array, at);
+        for (std::size_t k = 0; k < items.size(); ++k)
+            names.insert(text(items[k], "Sprite", at + "/storeItemList/" + std::to_string(k)));
+    }
+    return names;
+}
+
+// Whole or not at all: a reader (another build, a running test) never sees half a file.
+void writeAtomically(const fs::path& path, const std::string& contents) {
+    fs::create_directories(path.parent_path());
+    fs::path temporary = path;
+    temporary += ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << contents;
+        if (!out.flush()) throw Failure(temporary.string() + ": cannot be written");
+    }
+    fs::rename(temporary, path);
+}
+
+void run(const fs::path& descriptionPath, const fs::path& dataDir) {
+    const std::string described = descriptionPath.string();
+    const json description = readJson(descriptionPath);
+
+    std::vector<json> hats;
+    std::set<std::string> modelled;
+    const json& hatList = member(description, "hats", json::value_t::array, described);
+    for (std::size_t i = 0; i < hatList.size(); ++i) {
+        const std::string where = described + ": /hats/" + std::to_string(i);
+        hats.push_back(hatObject(hatList[i], where));
+        if (!modelled.insert(hats.back()["name"].get<std::string>()).second)
+            throw Failure(where + ": hat \"" + hats.back()["name"].get<std::string>() +
+                          "\" is described twice");
+    }
+
+    const fs::path cataloguePath = dataDir / text(description, "catalogue", described);
+    const std::set<std::string> sold = catalogueHats(readJson(cataloguePath), cataloguePath.string());
+    for (const std::string& name : sold)
+        if (!modelled.count(name))
+            throw Failure(described + ": the catalogue sells \"" + name + "\" but no hat model has that name");
+    for (const std::string& name : modelled)
+        if (!sold.count(name))
+            throw Failure(described + ": hat model \"" + name + "\" is not in the catalogue " +
+                          cataloguePath.string());
+
+    const fs::path basePath = dataDir / text(description, "base", described);
+    const json base = readJson(basePath);
+    const std::string anchorName = text(description, "anchor", described);
+    const json& characters = member(description, "characters", json::value_t::array, described);
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const std::string where = described + ": /characters/" + std::to_string(i);
+        json character = base;
+        member(character, "template", json::value_t::object, basePath.string());
+        json& root = character["template"];
+        root["name"] = text(characters[i], "name", where);
+        std::vector<json*> anchors;
+        collectNamed(root, anchorName, anchors);
+        if (anchors.size() != 1)
+            throw Failure(basePath.string() + ": expected one object named \"" + anchorName +
+                          "\", found " + std::to_string(anchors.size()));
+        json& anchor = *anchors.front();
+        anchor["tag"] = text(characters[i], "anchorTag", where);
+        json& children = anchor["children"];
+        if (!children.is_array()) children = json::array();
+        for (const json& hat : hats) children.push_back(hat);
+        writeAtomically(dataDir / text(characters[i], "file", where), character.dump(1) + "\n");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: fivefold_characters DESCRIPTION DATA_DIR\n";
+        return 2;
+    }
+    try {
+        run(argv[1], argv[2]);
+    } catch (const std::exception& e) {
+        std::cerr << "fivefold_characters: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
