@@ -41,7 +41,7 @@ enum class Presentation {
 Presentation presentationOf(const RunOptions& options);
 
 struct ExitNow {
-    int status;  // 0 after --help or --version, non-zero after a bad option
+    int status;  // 0 after --help or --version, non-zero after a bad option; a subcommand's own
 };
 
 // A command of code the engine does not know (the game's): `fivefold NAME ...` parses the

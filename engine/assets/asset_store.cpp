@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 
@@ -118,22 +119,50 @@ void AssetStore::readCatalogue() {
     for (const auto& [key, value] : assets->items()) {
         auto entryScope = ctx.at(key);
         if (key.empty()) ctx.fail("expected a non-empty key");
-        ctx.checkKeys(value, {"type", "file"});
-        Entry entry;
-        std::string file;
-        if (!readMember(value, "type", entry.type, ctx)) ctx.fail("missing \"type\"");
-        if (!readMember(value, "file", file, ctx)) ctx.fail("missing \"file\"");
-        if (!AssetTypeRegistry::instance().byName(entry.type)) {
-            auto typeScope = ctx.at("type");
-            ctx.failUnknown("asset type", entry.type, AssetTypeRegistry::instance().names());
+        if (!value.is_array()) {
+            readEntry(key, value, ctx);
+            continue;
         }
-        if (auto problem = outsideProblem(file, "the data directory")) {
-            auto fileScope = ctx.at("file");
-            ctx.fail(*problem);
+        if (value.empty()) ctx.fail("expected at least one entry");
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            auto itemScope = ctx.at(std::to_string(i));
+            readEntry(key, value[i], ctx);
         }
-        entry.file = std::filesystem::path(file).lexically_normal();
-        catalogue_.emplace(key, std::move(entry));
     }
+}
+
+void AssetStore::readEntry(const std::string& key, const nlohmann::json& value, FieldContext& ctx) {
+    ctx.checkKeys(value, {"type", "file"});
+    Entry entry;
+    std::string file;
+    if (!readMember(value, "type", entry.type, ctx)) ctx.fail("missing \"type\"");
+    if (!readMember(value, "file", file, ctx)) ctx.fail("missing \"file\"");
+    if (!AssetTypeRegistry::instance().byName(entry.type)) {
+        auto typeScope = ctx.at("type");
+        ctx.failUnknown("asset type", entry.type, AssetTypeRegistry::instance().names());
+    }
+    if (entryOf(key, entry.type)) {
+        auto typeScope = ctx.at("type");
+        ctx.fail(fmt::format("\"{}\" already names an asset of type \"{}\"", key, entry.type));
+    }
+    if (auto problem = outsideProblem(file, "the data directory")) {
+        auto fileScope = ctx.at("file");
+        ctx.fail(*problem);
+    }
+    entry.file = std::filesystem::path(file).lexically_normal();
+    catalogue_[key].push_back(std::move(entry));
+}
+
+const AssetStore::Entry* AssetStore::entryOf(std::string_view key, std::string_view type) const {
+    auto it = catalogue_.find(key);
+    if (it == catalogue_.end()) return nullptr;
+    for (const Entry& entry : it->second)
+        if (entry.type == type) return &entry;
+    return nullptr;
+}
+
+std::string AssetStore::slotOf(std::string_view key, std::string_view type) {
+    return fmt::format("{}\n{}", type, key);
 }
 
 std::string AssetStore::label(const std::filesystem::path& relative) const {
@@ -148,20 +177,20 @@ bool AssetStore::contains(std::string_view key) const {
     return catalogue_.find(key) != catalogue_.end();
 }
 
-std::optional<std::string> AssetStore::typeOf(std::string_view key) const {
-    auto it = catalogue_.find(key);
-    if (it == catalogue_.end()) return std::nullopt;
-    return it->second.type;
+std::vector<std::string> AssetStore::typesOf(std::string_view key) const {
+    std::vector<std::string> out;
+    if (auto it = catalogue_.find(key); it != catalogue_.end())
+        for (const Entry& entry : it->second) out.push_back(entry.type);
+    return out;
 }
 
 std::optional<std::string> AssetStore::keyProblem(std::string_view key,
                                                   std::string_view expectedType) const {
-    auto it = catalogue_.find(key);
-    if (it == catalogue_.end())
+    if (!contains(key))
         return fmt::format("no asset with key \"{}\" in {}", key, label("catalog.json"));
-    if (it->second.type != expectedType)
-        return fmt::format("asset \"{}\" is of type \"{}\", expected \"{}\"", key, it->second.type,
-                           expectedType);
+    if (!entryOf(key, expectedType))
+        return fmt::format("asset \"{}\" is of type \"{}\", expected \"{}\"", key,
+                           fmt::join(typesOf(key), "\", \""), expectedType);
     return std::nullopt;
 }
 
@@ -172,14 +201,15 @@ void AssetStore::request(std::string key, std::type_index type, Delivery deliver
     std::optional<std::string> problem =
         assetType ? keyProblem(key, assetType->name)
                   : fmt::format("no asset type is registered for the C++ type {}", type.name());
-    if (!problem) startRead(key);
+    if (!problem) startRead(key, assetType->name);
     due_.push_back(Due{nextFrame(), [this, key = std::move(key), problem = std::move(problem),
+                                     type = assetType ? assetType->name : std::string(),
                                      deliver = std::move(deliver)] {
                            std::shared_ptr<const void> value;
                            std::exception_ptr error;
                            try {
                                if (problem) throw DataError(*problem);
-                               value = materialize(key);
+                               value = materialize(key, type);
                            } catch (...) {
                                error = std::current_exception();
                                log::error("loading asset \"{}\" failed: {}", key, log::describe(error));
@@ -188,41 +218,43 @@ void AssetStore::request(std::string key, std::type_index type, Delivery deliver
                        }});
 }
 
-void AssetStore::startRead(const std::string& key) {
-    if (loaded_.count(key) || reading_.count(key)) return;
-    const Entry& entry = catalogue_.find(key)->second;
+void AssetStore::startRead(const std::string& key, const std::string& type) {
+    const std::string slot = slotOf(key, type);
+    if (loaded_.count(slot) || reading_.count(slot)) return;
+    const Entry& entry = *entryOf(key, type);
     // The worker gets copies of everything it touches.
     reading_.emplace(
-        key, std::async(std::launch::async, readTextFile, dataDir_ / entry.file, label(entry.file))
+        slot, std::async(std::launch::async, readTextFile, dataDir_ / entry.file, label(entry.file))
                  .share());
 }
 
-std::string AssetStore::bytesOf(const std::string& key) {
-    if (auto it = reading_.find(key); it != reading_.end()) {
+std::string AssetStore::bytesOf(const std::string& key, const Entry& entry) {
+    if (auto it = reading_.find(slotOf(key, entry.type)); it != reading_.end()) {
         const std::shared_future<std::string> pending = std::move(it->second);
         reading_.erase(it);
         return pending.get();  // joins the worker
     }
-    const Entry& entry = catalogue_.find(key)->second;
     return readTextFile(dataDir_ / entry.file, label(entry.file));
 }
 
-std::shared_ptr<const void> AssetStore::materialize(const std::string& key) {
-    if (auto it = loaded_.find(key); it != loaded_.end()) return it->second;
-    const Entry& entry = catalogue_.find(key)->second;
+std::shared_ptr<const void> AssetStore::materialize(const std::string& key,
+                                                    const std::string& type) {
+    const std::string slot = slotOf(key, type);
+    if (auto it = loaded_.find(slot); it != loaded_.end()) return it->second;
+    const Entry& entry = *entryOf(key, type);
     const std::string shown = label(entry.file);
     std::shared_ptr<const void> value;
     if (entry.type == kTemplateAssetType) {
-        value = buildTemplate(key, parseJson(bytesOf(key), shown), shown);
+        value = buildTemplate(key, parseJson(bytesOf(key, entry), shown), shown);
     } else {
-        const AssetType* type = AssetTypeRegistry::instance().byName(entry.type);
-        if (!type)
+        const AssetType* assetType = AssetTypeRegistry::instance().byName(entry.type);
+        if (!assetType)
             throw DataError(
                 fmt::format("{}: asset type \"{}\" is no longer registered", shown, entry.type));
-        value = decode(*type, key, bytesOf(key), shown);
+        value = decode(*assetType, key, bytesOf(key, entry), shown);
     }
-    loaded_.emplace(key, value);
-    if (!building_.empty()) loadedInsideBuild_.push_back(key);
+    loaded_.emplace(slot, value);
+    if (!building_.empty()) loadedInsideBuild_.push_back(slot);
     return value;
 }
 
@@ -265,13 +297,13 @@ std::shared_ptr<const void> AssetStore::assetNow(const std::string& key, std::ty
         throw DataError(fmt::format("asset \"{}\": no asset type is registered for the C++ type {}",
                                     key, type.name()));
     if (auto problem = keyProblem(key, assetType->name)) throw DataError(*problem);
-    return materialize(key);
+    return materialize(key, assetType->name);
 }
 
 std::shared_ptr<const Template> AssetStore::templateNow(const std::string& key) {
     if (auto it = building_.find(key); it != building_.end()) return it->second;
     if (auto problem = keyProblem(key, kTemplateAssetType)) throw DataError(*problem);
-    return std::static_pointer_cast<const Template>(materialize(key));
+    return std::static_pointer_cast<const Template>(materialize(key, std::string(kTemplateAssetType)));
 }
 
 std::shared_ptr<const void> AssetStore::resourceNow(const std::string& relativePath,
@@ -316,7 +348,7 @@ Task<void> AssetStore::reloadActiveScene() {
 
 Task<void> AssetStore::requestScene(std::string key, std::optional<std::string> problem) {
     TaskSource<void> source;
-    if (!problem) startRead(key);
+    if (!problem) startRead(key, std::string(kSceneAssetType));
     sceneRequests_.push_back(SceneRequest{nextFrame(), std::move(key), std::move(problem), source});
     return source.task();
 }
@@ -327,7 +359,8 @@ void AssetStore::switchScenes() {
         std::exception_ptr error;
         try {
             if (request.problem) throw DataError(*request.problem);
-            const auto scene = std::static_pointer_cast<const SceneData>(materialize(request.key));
+            const auto scene = std::static_pointer_cast<const SceneData>(
+                materialize(request.key, std::string(kSceneAssetType)));
             const auto& order = world_.settings().scenes;
             const auto listed = std::find(order.begin(), order.end(), request.key);
             const int buildIndex =

@@ -3,8 +3,11 @@
 // phase), synchronous loads from the built-in resources folder, and scene loading.
 //
 // <data>/catalog.json: {"assets": {"<key>": {"type": "<asset type>", "file": "<relative path>"}}}
-// Keys are only ever looked up in the catalogue, never used as paths; catalogue paths must be
-// relative and may not climb out of the data directory.
+// A key may name assets of several types (a scene and a sound both called "TugOfWar") with a
+// list of entries, at most one per type: "<key>": [{"type": ..., "file": ...}, ...]; a load asks
+// for a type, so it always finds at most one. Keys are only ever looked up in the catalogue,
+// never used as paths; catalogue paths must be relative and may not climb out of the data
+// directory.
 #pragma once
 
 #include "engine/core/event.h"
@@ -130,7 +133,8 @@ public:
     World& world() const { return world_; }
 
     bool contains(std::string_view key) const;
-    std::optional<std::string> typeOf(std::string_view key) const;
+    // The types the key names, in catalogue order; empty for an unknown key.
+    std::vector<std::string> typesOf(std::string_view key) const;
     // Why key cannot be loaded as an asset of expectedType; nothing when it can.
     std::optional<std::string> keyProblem(std::string_view key,
                                           std::string_view expectedType) const;
@@ -182,6 +186,8 @@ private:
         std::string type;
         std::filesystem::path file;  // relative to the data directory
     };
+    // Loaded and in-flight assets are filed by key and type together.
+    static std::string slotOf(std::string_view key, std::string_view type);
     struct Resource {
         std::string type;
         std::shared_ptr<const void> value;
@@ -198,13 +204,16 @@ private:
     };
 
     void readCatalogue();
+    void readEntry(const std::string& key, const nlohmann::json& value, FieldContext& ctx);
+    const Entry* entryOf(std::string_view key, std::string_view type) const;
     std::string label(const std::filesystem::path& relative) const;
     std::uint64_t nextFrame() const;
     void request(std::string key, std::type_index type, Delivery deliver);
     Task<void> requestScene(std::string key, std::optional<std::string> problem);
-    void startRead(const std::string& key);
-    std::string bytesOf(const std::string& key);
-    std::shared_ptr<const void> materialize(const std::string& key);
+    // The entry of key and type must exist (keyProblem said so).
+    void startRead(const std::string& key, const std::string& type);
+    std::string bytesOf(const std::string& key, const Entry& entry);
+    std::shared_ptr<const void> materialize(const std::string& key, const std::string& type);
     std::shared_ptr<const void> assetNow(const std::string& key, std::type_index type);
     // Decodes a file's bytes: as JSON unless the type reads binary files.
     std::shared_ptr<const void> decode(const AssetType& type, const std::string& key,
@@ -218,15 +227,15 @@ private:
 
     World& world_;
     std::filesystem::path dataDir_;
-    std::map<std::string, Entry, std::less<>> catalogue_;
-    std::map<std::string, std::shared_ptr<const void>, std::less<>> loaded_;
+    std::map<std::string, std::vector<Entry>, std::less<>> catalogue_;
+    std::map<std::string, std::shared_ptr<const void>, std::less<>> loaded_;  // by slot
     std::map<std::string, Resource, std::less<>> resources_;  // by path inside resources/
-    std::map<std::string, std::shared_future<std::string>, std::less<>> reading_;  // on workers
+    std::map<std::string, std::shared_future<std::string>, std::less<>> reading_;  // by slot, on workers
     // Templates being parsed, so that templates naming each other (or themselves) resolve.
     std::map<std::string, std::shared_ptr<Template>, std::less<>> building_;
     // Loaded while an outer template was being built: they may link to it, so they go with it
     // if it fails.
-    std::vector<std::string> loadedInsideBuild_;
+    std::vector<std::string> loadedInsideBuild_;  // slots
     std::vector<Due> due_;
     std::vector<SceneRequest> sceneRequests_;
     Subscription frameStart_ = 0;

@@ -75,8 +75,8 @@ int printEvents(const std::filesystem::path& savePath, std::ostream& out, std::o
 
 void addEventsSubcommand() {
     ff::addSubcommand({"events",
-                       "Print the analytics events recorded beside a save file, one JSON line "
-                       "each ({\"i\", \"sdk\", \"name\", \"value\"}), and exit",
+                       "Print the analytics events recorded beside the save file, one JSON line "
+                       "each, and exit",
                        [](CLI::App& command) -> std::function<int()> {
                            auto save = std::make_shared<std::string>();
                            command.add_option("--save", *save,

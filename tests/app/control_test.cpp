@@ -82,8 +82,8 @@ TEST_F(Control, ObjectsAndLookups) {
     EXPECT_EQ(cam["count"], 1);
     EXPECT_EQ(cam["active"], true);
     EXPECT_EQ(cam["tag"], "MainCamera");
-    EXPECT_NEAR(cam["position"][1].get<double>(), 3.2, 1e-5);
-    EXPECT_NEAR(cam["position"][2].get<double>(), -7.5, 1e-5);
+    EXPECT_NEAR(cam["position"][1].get<double>(), 1.0, 1e-5);
+    EXPECT_NEAR(cam["position"][2].get<double>(), -10.0, 1e-5);
     EXPECT_EQ(cam["rotation"].size(), 4u);
     EXPECT_EQ(cam["scale"], (json{1.0, 1.0, 1.0}));
     EXPECT_EQ(cam["components"], (json{{{"type", "Camera"}, {"enabled", true}}}));

@@ -1,5 +1,8 @@
-// End to end: what the running game shows and plays — screenshots of the boot scene, UI
-// queries and clicks through the real input path, audio sources and screen positions.
+// End to end: what the running game shows and plays — screenshots, UI queries and clicks
+// through the real input path, audio sources, screen positions, animation, bodies, particles
+// and timelines. The game's loading screen is checked on its own data; the engine features
+// that it does not show are checked on the showcase scene of a data directory of their own.
+#include "tests/app/demo_data.h"
 #include "tests/support/game_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -39,13 +42,47 @@ protected:
         extra.insert(extra.begin(), {"--seed", "3"});
         return fftest::gameArgs(dir / save, extra);
     }
+    // The same on the showcase's data.
+    std::vector<std::string> demoArgs(std::vector<std::string> extra) {
+        if (demo.empty()) demo = fftest::demoData(dir / "demo");
+        extra.insert(extra.begin(), {"--seed", "3"});
+        return fftest::gameArgs(dir / "demo.db", extra, demo);
+    }
     fftest::TempDir dir;
+    std::filesystem::path demo;
 };
 
-TEST_F(Presentation, AScreenshotRunDrawsTheBootSceneWithItsUi) {
-    const auto png = dir / "boot.png";
+TEST_F(Presentation, TheGameOpensOnItsLoadingScreenWithTheBarFilling) {
+    const auto png = dir / "loading.png";
     const fftest::Finished run =
-        fftest::runToEnd(args({"--screenshot", png.string(), "--frames", "5"}), fftest::kRendersOffscreen);
+        fftest::runToEnd(args({"--screenshot", png.string(), "--frames", "120"}), fftest::kRendersOffscreen);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    const Picture pic = readPng(png);
+    ASSERT_TRUE(pic.pixels) << "not a readable PNG";
+    ASSERT_EQ(pic.width, 540);
+    ASSERT_EQ(pic.height, 960);
+    // The deep violet backdrop in a corner.
+    const glm::ivec3 backdrop = pic.at(8, 950);
+    EXPECT_GT(backdrop.b, backdrop.r + 40) << backdrop.r << "," << backdrop.g << "," << backdrop.b;
+    EXPECT_LT(backdrop.r + backdrop.g, 160);
+    // The white title across the upper third.
+    int white = 0;
+    for (int x = 60; x < 480; ++x) {
+        const glm::ivec3 c = pic.at(x, 292);
+        if (c.r > 230 && c.g > 230 && c.b > 230) ++white;
+    }
+    EXPECT_GT(white, 40) << "no title lettering";
+    // Two seconds in, the bar is green towards its left end and still dark at its right end.
+    const glm::ivec3 filled = pic.at(200, 740);
+    EXPECT_GT(filled.g, filled.r + 60) << filled.r << "," << filled.g << "," << filled.b;
+    const glm::ivec3 empty = pic.at(455, 740);
+    EXPECT_LT(empty.g, 140) << empty.r << "," << empty.g << "," << empty.b;
+}
+
+TEST_F(Presentation, AScreenshotRunDraws3DUnderItsUi) {
+    const auto png = dir / "demo.png";
+    const fftest::Finished run =
+        fftest::runToEnd(demoArgs({"--screenshot", png.string(), "--frames", "5"}), fftest::kRendersOffscreen);
     ASSERT_EQ(run.status, 0) << run.stderrText;
     const Picture pic = readPng(png);
     ASSERT_TRUE(pic.pixels) << "not a readable PNG";
@@ -75,19 +112,37 @@ TEST_F(Presentation, ScreenshotsNeedARenderingRun) {
     EXPECT_TRUE(readPng(png).pixels);
 }
 
-TEST_F(Presentation, UiQueriesAndAClickThroughTheRealInputPath) {
+TEST_F(Presentation, UiQueriesAnswerForTheLoadingScreen) {
     fftest::Process p(args({"--control"}));
     ask(p, {{"cmd", "step"}, {"frames", 2}});
     const json title = ask(p, {{"cmd", "ui"}, {"name", "Title"}});
     EXPECT_EQ(title["kinds"], (json{"text"}));
     EXPECT_EQ(title["text"], "Fivefold");
     EXPECT_EQ(title["active"], true);
+    const json loading = ask(p, {{"cmd", "ui"}, {"name", "View - Loading"}});
+    EXPECT_EQ(loading["kinds"], (json{"view"}));
+    EXPECT_EQ(loading["shown"], true);
+    ASSERT_EQ(loading["rect"].size(), 4u);
+    EXPECT_EQ(loading["rect"], (json{0.0, 0.0, 540.0, 960.0})) << "the loading view fills the screen";
+    const json menu = ask(p, {{"cmd", "ui"}, {"name", "View - Main Menu"}});
+    EXPECT_EQ(menu["active"], false);
+    EXPECT_EQ(menu["shown"], false);
+    const json bar = ask(p, {{"cmd", "ui"}, {"name", "Loading Bar Fill"}});
+    EXPECT_EQ(bar["kinds"], (json{"image"}));
+    EXPECT_GT(bar["fill"].get<double>(), 0.0);
+    EXPECT_LT(bar["fill"].get<double>(), 0.1);
+    EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "Loading message"}})["text"], "");
+    EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "Nothing Here"}})["ok"], false);
+}
+
+TEST_F(Presentation, AClickThroughTheRealInputPathPlaysASound) {
+    fftest::Process p(demoArgs({"--control"}));
+    ask(p, {{"cmd", "step"}, {"frames", 2}});
     const json button = ask(p, {{"cmd", "ui"}, {"name", "UIButton - Play Sound"}});
     EXPECT_EQ(button["kinds"], (json{"button", "image"}));
     EXPECT_EQ(button["interactable"], true);
     ASSERT_EQ(button["rect"].size(), 4u);
     EXPECT_NEAR(button["rect"][0].get<double>() + button["rect"][2].get<double>() / 2, 270.0, 1.0);
-    EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "Nothing Here"}})["ok"], false);
 
     const json before = ask(p, {{"cmd", "audio"}});
     ASSERT_EQ(before["sources"].size(), 2u);
@@ -106,7 +161,7 @@ TEST_F(Presentation, UiQueriesAndAClickThroughTheRealInputPath) {
 }
 
 TEST_F(Presentation, ObjectsReportWhereTheyAppearOnScreen) {
-    fftest::Process p(args({"--control"}));
+    fftest::Process p(demoArgs({"--control"}));
     ask(p, {{"cmd", "step"}, {"frames", 1}});
     const json crate = ask(p, {{"cmd", "object"}, {"name", "Crate"}});
     ASSERT_TRUE(crate.contains("screen")) << crate.dump();
@@ -118,7 +173,7 @@ TEST_F(Presentation, ObjectsReportWhereTheyAppearOnScreen) {
 }
 
 TEST_F(Presentation, ObjectsReportTheirAnimationAndTheirBody) {
-    fftest::Process p(args({"--control"}));
+    fftest::Process p(demoArgs({"--control"}));
     ask(p, {{"cmd", "step"}, {"frames", 1}});
     const json warden = ask(p, {{"cmd", "object"}, {"name", "Warden"}});
     ASSERT_TRUE(warden.contains("animation")) << warden.dump();
@@ -137,8 +192,8 @@ TEST_F(Presentation, ObjectsReportTheirAnimationAndTheirBody) {
     EXPECT_EQ(ask(p, {{"cmd", "object"}, {"name", "Sparkles"}})["particles"], (json{{"playing", true}}));
 }
 
-TEST_F(Presentation, TheBootScenesTimelineMovesItsCrate) {
-    fftest::Process p(args({"--control"}));
+TEST_F(Presentation, ATimelineMovesTheShowcasesCrate) {
+    fftest::Process p(demoArgs({"--control"}));
     ask(p, {{"cmd", "step"}, {"frames", 1}});
     const double start = ask(p, {{"cmd", "object"}, {"name", "Crate"}})["position"][1].get<double>();
     ask(p, {{"cmd", "advance"}, {"seconds", 1}});  // the top of its bob

@@ -13,10 +13,12 @@
 
 namespace fftest {
 
-// A headless run on the project's data with its own save file, quiet on the console.
-inline std::vector<std::string> gameArgs(const std::filesystem::path& save, std::vector<std::string> extra) {
+// A headless run on the project's data (or another data directory) with its own save file,
+// quiet on the console.
+inline std::vector<std::string> gameArgs(const std::filesystem::path& save, std::vector<std::string> extra,
+                                         const std::filesystem::path& data = FIVEFOLD_DATA_DIR) {
     std::vector<std::string> a{FIVEFOLD_EXE, "--headless", "--save", save.string(), "--data",
-                               FIVEFOLD_DATA_DIR, "--log-level", "warning"};
+                               data.string(), "--log-level", "warning"};
     a.insert(a.end(), extra.begin(), extra.end());
     return a;
 }

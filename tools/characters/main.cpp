@@ -46,10 +46,9 @@ const json& member(const json& object, const std::string& key, json::value_t kin
                    const std::string& where) {
     auto it = object.find(key);
     if (it == object.end()) throw Failure(where + ": missing \"" + key + "\"");
-    const bool matches = it->type() == kind ||
-                         (kind == json::value_t::number_float && it->is_number());
-    if (!matches) throw Failure(where + "/" + key + ": expected " + json(kind).type_name() +
-                                ", got " + it->type_name());
+    if (it->type() != kind)
+        throw Failure(where + "/" + key + ": expected " + json(kind).type_name() + ", got " +
+                      it->type_name());
     return *it;
 }
 

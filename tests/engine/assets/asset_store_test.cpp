@@ -232,6 +232,12 @@ TEST_F(AssetStoreTest, ABadCatalogueIsRejectedWhenTheStoreIsMade) {
          "the project's scene list names \"menu\": no asset with key \"menu\""},
         {R"({"assets": {"menu": {"type": "TuningSO", "file": "x.json"}}})",
          "asset \"menu\" is of type \"TuningSO\", expected \"scene\""},
+        // One key may name several assets, but only one of each type.
+        {R"({"assets": {"x": [{"type": "TuningSO", "file": "a.json"},
+                              {"type": "TuningSO", "file": "b.json"}]}})",
+         "/assets/x/1/type: \"x\" already names an asset of type \"TuningSO\""},
+        {R"({"assets": {"x": []}})", "/assets/x: expected at least one entry"},
+        {R"({"assets": {"x": [{"type": "TuningSO"}]}})", "/assets/x/0: missing \"file\""},
     };
     for (const auto& c : cases) {
         write("catalog.json", c.text);
@@ -250,8 +256,24 @@ TEST_F(AssetStoreTest, ABadCatalogueIsRejectedWhenTheStoreIsMade) {
 TEST_F(AssetStoreTest, TheCatalogueAnswersWhatItHolds) {
     EXPECT_TRUE(store().contains("tuning"));
     EXPECT_FALSE(store().contains("../secret.json"));
-    EXPECT_EQ(store().typeOf("words"), "WordList");
-    EXPECT_EQ(store().typeOf("nope"), std::nullopt);
+    EXPECT_EQ(store().typesOf("words"), std::vector<std::string>{"WordList"});
+    EXPECT_TRUE(store().typesOf("nope").empty());
+}
+
+TEST_F(AssetStoreTest, OneKeyCanNameAssetsOfDifferentTypes) {
+    write("catalog.json", R"({"assets": {
+        "menu": [{"type": "scene", "file": "scenes/menu.json"},
+                 {"type": "WordList", "file": "config/words.json"}]}})");
+    EXPECT_EQ(store().typesOf("menu"), (std::vector<std::string>{"scene", "WordList"}));
+    auto words = store().load<Words>("menu");
+    ff::Task<void> scene = store().loadScene("menu");
+    world.step();
+    ASSERT_TRUE(words.done() && !words.failed());
+    EXPECT_EQ(words.result()->words, (std::vector<std::string>{"alpha", "beta"}));
+    EXPECT_TRUE(scene.done() && !scene.failed());
+    EXPECT_EQ(world.activeScene().name, "menu");
+    EXPECT_EQ(store().keyProblem("menu", "TuningSO"),
+              "asset \"menu\" is of type \"scene\", \"WordList\", expected \"TuningSO\"");
 }
 
 TEST_F(AssetStoreTest, ResourcesLoadAtOnceFromTheResourcesFolder) {

@@ -9,6 +9,7 @@
 #include "engine/physics/ragdoll.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_data.h"
+#include "game/game.h"
 #include "tests/support/quiet_log.h"
 
 #include <glm/geometric.hpp>
@@ -21,6 +22,9 @@ protected:
     void SetUp() override {
         fftest::quietLog();
         ff::registerEngineTypes();
+        // The game's catalogue also lists the game's own asset types.
+        static const bool registered = (fivefold::registerGame(), true);
+        (void)registered;
         world = std::make_unique<ff::World>(ff::loadProjectSettings(FIVEFOLD_DATA_DIR));
         ff::installPhysics(*world);
         store = std::make_shared<ff::AssetStore>(*world, FIVEFOLD_DATA_DIR);

@@ -34,7 +34,7 @@ protected:
     // The fivefold executable over the one-scene data.
     std::vector<std::string> gameArgs(std::vector<std::string> extra) const {
         std::vector<std::string> a{FIVEFOLD_EXE, "--headless", "--control", "--save", (dir / "save.db").string(),
-                                   "--data", analyticsData().string(), "--log-level", "warning"};
+                                   "--data", analyticsData().string(), "--log-level", "off"};
         a.insert(a.end(), extra.begin(), extra.end());
         return a;
     }

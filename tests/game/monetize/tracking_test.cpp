@@ -8,6 +8,7 @@
 #include "engine/scene/world.h"
 #include "tests/game/monetize/monetize_test_support.h"
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 
@@ -152,7 +153,8 @@ TEST_F(Tracking, PrintingEventsGivesOneEntryLinePerRecordAndNamesBadLines) {
     std::ofstream(eventsFile(), std::ios::app) << R"({"sdk":"analytics","name":7,"value":null})" << '\n';
     std::ostringstream out2, err2;
     EXPECT_EQ(fivefold::printEvents(dir / "save.db", out2, err2), 1);
-    EXPECT_EQ(std::count(out2.str().begin(), out2.str().end(), '\n'), 4) << "good lines still print";
+    const std::string printed = out2.str();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 4) << "good lines still print";
     EXPECT_NE(err2.str().find("events.jsonl:5: field \"name\" must be a string"), std::string::npos)
         << err2.str();
 }

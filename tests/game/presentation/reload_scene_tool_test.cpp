@@ -68,14 +68,14 @@ protected:
                 {"type": "SphereCollider", "fields": {"radius": 0.5}},
                 {"type": "Rigidbody", "fields": {"mass": 1}}]}]})");
     }
-    // The ball's height after a second of falling, a press of R and a few frames more.
+    // The ball's height after a second and a half of falling, a press of R and a few frames more.
     float heightAfterR(bool dev) {
         std::vector<std::string> args{FIVEFOLD_EXE, "--headless", "--control", "--seed", "1",
                                       "--save", (dir / "save.db").string(), "--data",
                                       (dir / "data").string(), "--log-level", "warning"};
         if (dev) args.push_back("--dev");
         fftest::Process p(args);
-        EXPECT_EQ(ask(p, {{"cmd", "step"}, {"frames", 60}})["ok"], true);
+        EXPECT_EQ(ask(p, {{"cmd", "step"}, {"frames", 90}})["ok"], true);
         EXPECT_EQ(ask(p, {{"cmd", "key"}, {"key", "r"}, {"action", "down"}})["ok"], true);
         EXPECT_EQ(ask(p, {{"cmd", "step"}, {"frames", 3}})["ok"], true);
         const json ball = ask(p, {{"cmd", "object"}, {"name", "Ball"}});

@@ -1,0 +1,297 @@
+// The data the game ships, through the real asset store: every catalogued asset loads as its
+// type and each key is catalogued once, every round up to the last has its table, the master
+// canvas holds each control the game looks up by name exactly once, and every mini-game scene
+// comes up through the boot behind its start screen with its countdown shown on the canvas.
+#include "engine/anim/animator_controller.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/render/camera.h"
+#include "engine/timeline/timeline.h"
+#include "engine/ui/panel.h"
+#include "game/shell/config.h"
+#include "game/shell/data_problem.h"
+#include "game/shell/game_initer.h"
+#include "game/shell/level_manager.h"
+#include "game/shell/time_manager.h"
+#include "game/store/store_items.h"
+#include "game/ui/ui_manager.h"
+#include "tests/support/shell_world.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace {
+
+using fivefold::UIManager;
+using nlohmann::json;
+
+const std::filesystem::path kData = FIVEFOLD_DATA_DIR;
+
+// The names the game looks its controls up by, per kind: the scene-file type of the kind's
+// component and the names.
+struct Kind {
+    const char* componentType;
+    std::vector<std::string> names;
+};
+
+const std::vector<Kind>& lookedUp() {
+    static const std::vector<Kind> kinds = {
+        {"UIView",
+         {"View - Loading", "View - Main Menu", "View - Store", "View - WoodenMan", "View - BuckleSugar",
+          "View - tug-of-war", "View - GlassBridge", "View - SmashFangBao"}},
+        {"Button",
+         {"UIButton - Store_1", "UIButton - tap to start", "UIButton - RV CLAIM", "UIButton - Normal Claim",
+          "UIButton - RV NEXT", "UIButton - Retry", "UIButton - Back", "UIButton - Buy", "UIButton - RV FREE",
+          "UIButton - Remove", "UIButton - Use", "UIButton - Rv Tip"}},
+        {"UIPopup", {"UIPopup - Victory", "UIPopup - Defeat"}},
+        {"Image",
+         {"Green Light", "Yellow Light", "Red Light", "progress target image", "SmashFangBao Pointer",
+          "SmashFangBao Red zone", "SmashFangBao Shot - icon"}},
+        {"Text",
+         {"Start title", "Victory money", "Defeat money", "RV CLAIM +MONEY", "Normal Claim +MONEY",
+          "ViewStoreMoneyText", "BugBtnMoneyText", fivefold::kLoadingScreen.label,
+          fivefold::kStartScreen.label}},
+    };
+    return kinds;
+}
+
+bool hasComponent(const ff::ObjectDesc& object, const std::string& type) {
+    for (const ff::ComponentDesc& c : object.components)
+        if (c.type->name == type) return true;
+    return false;
+}
+
+// Depth first, parents before children, as the registry walks the canvas.
+void visit(const ff::ObjectDesc& object, const std::function<void(const ff::ObjectDesc&)>& fn) {
+    fn(object);
+    for (const ff::ObjectDesc& child : object.children) visit(child, fn);
+}
+
+// How many objects at or below root carry a component of the type, by object name.
+std::map<std::string, int> countByName(const ff::ObjectDesc& root, const std::string& type) {
+    std::map<std::string, int> counts;
+    visit(root, [&](const ff::ObjectDesc& o) {
+        if (hasComponent(o, type)) ++counts[o.name];
+    });
+    return counts;
+}
+
+class ShippedData : public fftest::ShellWorld {
+protected:
+    ShippedData() {
+        world = std::make_unique<ff::World>(ff::loadProjectSettings(kData));
+        world->setClock(std::make_unique<ff::VirtualClock>());
+        save = ff::SqliteKvStore::open(dir / "save.db");
+        assets = std::make_shared<ff::AssetStore>(*world, kData);
+        world->provide<ff::KvStore>(save);
+        world->provide<ff::AssetStore>(assets);
+    }
+
+    // The asset, once its load has completed in a later frame; null (with a failure) otherwise.
+    template <typename T>
+    std::shared_ptr<const T> load(const std::string& key) {
+        ff::Task<std::shared_ptr<const T>> task = assets->load<T>(key);
+        for (int i = 0; i < 3 && !task.done(); ++i) steps(1);
+        if (!task.done()) {
+            ADD_FAILURE() << key << ": the load never completed";
+            return nullptr;
+        }
+        if (task.failed()) {
+            ADD_FAILURE() << key << ": " << ff::log::describe(task.error());
+            return nullptr;
+        }
+        return task.result();
+    }
+
+    // Whether the key loads as the C++ type of the catalogue's type name; none for a type
+    // name this test does not know.
+    std::optional<bool> loadAs(const std::string& type, const std::string& key) {
+        if (type == "scene") return load<ff::SceneData>(key) != nullptr;
+        if (type == "template") return load<ff::Template>(key) != nullptr;
+        if (type == "audio") return load<ff::AudioClip>(key) != nullptr;
+        if (type == "animator") return load<ff::AnimatorController>(key) != nullptr;
+        if (type == "timeline") return load<ff::Timeline>(key) != nullptr;
+        if (type == "ConfigTableSO") return load<fivefold::ConfigTableSO>(key) != nullptr;
+        if (type == "GameMaxLevelSO") return load<fivefold::GameMaxLevelSO>(key) != nullptr;
+        if (type == "StoreItemListSO") return load<fivefold::StoreItemListSO>(key) != nullptr;
+        return std::nullopt;
+    }
+
+    static json catalogue() {
+        return json::parse(ff::readTextFile(kData / "catalog.json", "data/catalog.json"))["assets"];
+    }
+
+    const ff::ObjectDesc& masterCanvas(const ff::SceneData& boot) {
+        for (const ff::ObjectDesc& root : boot.roots)
+            if (root.name == fivefold::kMasterCanvas) return root;
+        throw std::runtime_error("the boot scene has no master canvas");
+    }
+};
+
+TEST_F(ShippedData, EveryCatalogueEntryLoadsAsItsType) {
+    const json assetsByKey = catalogue();
+    for (const auto& [key, entry] : assetsByKey.items()) {
+        for (const std::string& type : assets->typesOf(key)) {
+            const std::optional<bool> loaded = loadAs(type, key);
+            if (!loaded)
+                ADD_FAILURE() << key << ": no loader here for the asset type \"" << type
+                              << "\"; add the type to ShippedData::loadAs";
+            else
+                EXPECT_TRUE(*loaded) << key << " as " << type;
+        }
+    }
+}
+
+TEST_F(ShippedData, TheCatalogueNamesEachKeyOnce) {
+    // A repeated key would silently replace the earlier entry.
+    std::multiset<std::string> keys;
+    const auto collect = [&](int depth, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::key && depth == 2) keys.insert(parsed.get<std::string>());
+        return true;
+    };
+    (void)json::parse(ff::readTextFile(kData / "catalog.json", "data/catalog.json"), collect);
+    ASSERT_FALSE(keys.empty());
+    for (const std::string& key : keys) EXPECT_EQ(keys.count(key), 1u) << key;
+}
+
+TEST_F(ShippedData, EveryRoundUpToTheLastHasItsTable) {
+    const auto last = load<fivefold::GameMaxLevelSO>("GameMaxLevelSO");
+    ASSERT_TRUE(last);
+    EXPECT_GT(last->GameMaxLevel, 1) << "later rounds are meant to be harder";
+    for (int round = 1; round <= last->GameMaxLevel; ++round) {
+        const auto table = load<fivefold::ConfigTableSO>(fivefold::RoundKey(round));
+        ASSERT_TRUE(table) << round;
+        // The effects the popups and the ray gun copy.
+        EXPECT_TRUE(table->victoryParticleTemplate) << round;
+        EXPECT_TRUE(table->rayParticleTemplate) << round;
+        EXPECT_TRUE(table->bloodParticleTemplate) << round;
+    }
+}
+
+TEST_F(ShippedData, TheMasterCanvasHoldsEveryControlLookedUpByNameExactlyOnce) {
+    const auto boot = load<ff::SceneData>("Boot");
+    ASSERT_TRUE(boot);
+    const ff::ObjectDesc& canvas = masterCanvas(*boot);
+    for (const Kind& kind : lookedUp()) {
+        const std::map<std::string, int> counts = countByName(canvas, kind.componentType);
+        for (const std::string& name : kind.names) {
+            auto it = counts.find(name);
+            EXPECT_EQ(it == counts.end() ? 0 : it->second, 1) << kind.componentType << " \"" << name << "\"";
+        }
+    }
+}
+
+TEST_F(ShippedData, TheManagersAndTheCanvasOutliveTheBootSceneAndItsCameraDoesNot) {
+    const auto boot = load<ff::SceneData>("Boot");
+    ASSERT_TRUE(boot);
+    std::set<std::string> surviving;
+    for (const ff::ObjectDesc& root : boot->roots) {
+        if (!root.survive) continue;
+        surviving.insert(root.name);
+        visit(root, [&](const ff::ObjectDesc& o) {
+            EXPECT_FALSE(hasComponent(o, "Camera")) << o.name << ": a surviving camera would meet each "
+                                                                 "game's own main camera";
+        });
+    }
+    EXPECT_EQ(surviving, (std::set<std::string>{"Managers", fivefold::kMasterCanvas}));
+}
+
+TEST_F(ShippedData, EachGameSceneHasOneCountdownShownOnTheCanvasAndItsOwnCameraAndLight) {
+    const auto boot = load<ff::SceneData>("Boot");
+    ASSERT_TRUE(boot);
+    const std::map<std::string, int> labels = countByName(masterCanvas(*boot), "Text");
+    for (const char* key : fivefold::kSceneCycle) {
+        const auto game = load<ff::SceneData>(key);
+        ASSERT_TRUE(game) << key;
+        std::vector<const ff::ComponentDesc*> countdowns;
+        int mainCameras = 0, lights = 0;
+        for (const ff::ObjectDesc& root : game->roots)
+            visit(root, [&](const ff::ObjectDesc& o) {
+                for (const ff::ComponentDesc& c : o.components)
+                    if (c.type->name == "TimeManager") countdowns.push_back(&c);
+                if (o.tag == "MainCamera" && hasComponent(o, "Camera")) ++mainCameras;
+                if (o.tag == "Directional Light" && hasComponent(o, "DirectionalLight")) ++lights;
+            });
+        EXPECT_EQ(mainCameras, 1) << key;
+        EXPECT_EQ(lights, 1) << key;
+        ASSERT_EQ(countdowns.size(), 1u) << key;
+        const json& fields = countdowns.front()->fields;
+        const std::string label = fields.value("textObjName", "");
+        auto found = labels.find(label);
+        EXPECT_EQ(found == labels.end() ? 0 : found->second, 1) << key << ": label \"" << label << "\"";
+        EXPECT_TRUE(fields.value("isTimeScene0", false)) << key << ": nothing may move before the start tap";
+    }
+}
+
+// Through the boot routine into one game, the way a player's first run goes.
+struct GameStart {
+    const char* scene;
+    const char* countdownText;
+};
+void PrintTo(const GameStart& game, std::ostream* out) { *out << game.scene; }
+
+class ShippedGameStart : public ShippedData, public ::testing::WithParamInterface<GameStart> {
+protected:
+    void bootInto(const std::string& scene) {
+        save->setInt("PlayingLevel", 1);
+        save->setString("PlayingSceneName", scene);
+        (void)assets->loadScene("Boot");
+        advance(fivefold::GameIniter::kLoadingViewMilliseconds / 1000.0 + 0.5);
+    }
+    static UIManager& ui() { return UIManager::Instance(); }
+};
+
+TEST_P(ShippedGameStart, TheBootOpensTheGameHeldStillBehindItsStartScreen) {
+    const GameStart& game = GetParam();
+    bootInto(game.scene);
+    ASSERT_EQ(world->activeScene().name, game.scene);
+    EXPECT_EQ(world->timeScale(), 0.0f);
+    EXPECT_TRUE(ui().uIViewDic.at("View - Main Menu")->isShown());
+    EXPECT_FALSE(ui().uIViewDic.at("View - Loading")->gameObject().activeInHierarchy());
+    const auto cameras = world->findAllWithTag("MainCamera");
+    ASSERT_EQ(cameras.size(), 1u) << "the boot's camera went with the boot scene";
+    EXPECT_TRUE(cameras.front()->getComponent<ff::Camera>());
+
+    const auto* countdown = world->findObjectOfType<fivefold::TimeManager>();
+    ASSERT_TRUE(countdown);
+    const ff::UiLabel* label = UIManager::LookUp(ui().textLabelDic, countdown->textObjName);
+    ASSERT_TRUE(label) << countdown->textObjName;
+    EXPECT_EQ(label->text, game.countdownText);
+    // The label sits on the game's own view, which the start button shows.
+    const ff::GameObject* owner = &label->gameObject();
+    while (owner && !owner->getComponent<ff::UiView>()) owner = owner->parent();
+    ASSERT_TRUE(owner);
+    EXPECT_FALSE(owner->activeInHierarchy()) << owner->name() << " waits for the start button";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGame, ShippedGameStart,
+                         ::testing::Values(GameStart{"WoodenMan", "01:00"}, GameStart{"BuckleSugar", "01:00"},
+                                           GameStart{"TugOfWar", "00:30"}, GameStart{"GlassBridge", "01:00"},
+                                           GameStart{"SmashFangBao", "00:30"}),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+TEST_F(ShippedData, TheBootFilesEveryControlInTheRegistryAndShowsOnlyTheLoadingView) {
+    (void)assets->loadScene("Boot");
+    steps(2);
+    const UIManager& ui = UIManager::Instance();
+    const std::map<std::string, std::function<bool(const std::string&)>> registered = {
+        {"UIView", [&](const std::string& n) { return UIManager::LookUp(ui.uIViewDic, n) != nullptr; }},
+        {"Button", [&](const std::string& n) { return UIManager::LookUp(ui.uIButtonDic, n) != nullptr; }},
+        {"UIPopup", [&](const std::string& n) { return UIManager::LookUp(ui.uIPopupDic, n) != nullptr; }},
+        {"Image", [&](const std::string& n) { return UIManager::LookUp(ui.imageDic, n) != nullptr; }},
+        {"Text", [&](const std::string& n) { return UIManager::LookUp(ui.textLabelDic, n) != nullptr; }},
+    };
+    for (const Kind& kind : lookedUp())
+        for (const std::string& name : kind.names)
+            EXPECT_TRUE(registered.at(kind.componentType)(name)) << kind.componentType << " \"" << name << "\"";
+    for (const auto& [name, view] : ui.uIViewDic)
+        EXPECT_EQ(view->gameObject().activeInHierarchy(), name == "View - Loading") << name;
+    for (const auto& [name, popup] : ui.uIPopupDic) EXPECT_FALSE(popup->gameObject().activeInHierarchy()) << name;
+    EXPECT_EQ(UIManager::LookUp(ui.textLabelDic, fivefold::kLoadingScreen.label)->text, "")
+        << "the shipped data is complete, so the loading screen has nothing to report";
+}
+
+}  // namespace
