@@ -38,6 +38,19 @@ Picture readPng(const std::filesystem::path& path) {
 
 class Presentation : public ::testing::Test {
 protected:
+    // Runs the game offscreen with a screenshot at its end and reads the picture back; an empty
+    // picture (after a failure) when the run or the file went wrong.
+    Picture screenshotOf(std::vector<std::string> runArgs, const std::string& name) {
+        const auto png = dir / name;
+        runArgs.insert(runArgs.end(), {"--screenshot", png.string()});
+        const fftest::Finished run = fftest::runToEnd(runArgs, fftest::kRendersOffscreen);
+        EXPECT_EQ(run.status, 0) << run.stderrText;
+        Picture pic = readPng(png);
+        EXPECT_TRUE(pic.pixels) << "not a readable PNG";
+        EXPECT_EQ(pic.width, 540);
+        EXPECT_EQ(pic.height, 960);
+        return pic.width == 540 && pic.height == 960 ? pic : Picture{};
+    }
     std::vector<std::string> args(std::vector<std::string> extra, const std::string& save = "save.db") const {
         extra.insert(extra.begin(), {"--seed", "3"});
         return fftest::gameArgs(dir / save, extra);
@@ -53,14 +66,8 @@ protected:
 };
 
 TEST_F(Presentation, TheGameOpensOnItsLoadingScreenWithTheBarFilling) {
-    const auto png = dir / "loading.png";
-    const fftest::Finished run =
-        fftest::runToEnd(args({"--screenshot", png.string(), "--frames", "120"}), fftest::kRendersOffscreen);
-    ASSERT_EQ(run.status, 0) << run.stderrText;
-    const Picture pic = readPng(png);
-    ASSERT_TRUE(pic.pixels) << "not a readable PNG";
-    ASSERT_EQ(pic.width, 540);
-    ASSERT_EQ(pic.height, 960);
+    const Picture pic = screenshotOf(args({"--frames", "120"}), "loading.png");
+    ASSERT_TRUE(pic.pixels);
     // The deep violet backdrop in a corner.
     const glm::ivec3 backdrop = pic.at(8, 950);
     EXPECT_GT(backdrop.b, backdrop.r + 40) << backdrop.r << "," << backdrop.g << "," << backdrop.b;
@@ -80,14 +87,8 @@ TEST_F(Presentation, TheGameOpensOnItsLoadingScreenWithTheBarFilling) {
 }
 
 TEST_F(Presentation, AScreenshotRunDraws3DUnderItsUi) {
-    const auto png = dir / "demo.png";
-    const fftest::Finished run =
-        fftest::runToEnd(demoArgs({"--screenshot", png.string(), "--frames", "5"}), fftest::kRendersOffscreen);
-    ASSERT_EQ(run.status, 0) << run.stderrText;
-    const Picture pic = readPng(png);
-    ASSERT_TRUE(pic.pixels) << "not a readable PNG";
-    ASSERT_EQ(pic.width, 540);
-    ASSERT_EQ(pic.height, 960);
+    const Picture pic = screenshotOf(demoArgs({"--frames", "5"}), "demo.png");
+    ASSERT_TRUE(pic.pixels);
     // Sky above the left wall: blue over red and green.
     const glm::ivec3 sky = pic.at(60, 230);
     EXPECT_GT(sky.b, sky.r + 40) << sky.r << "," << sky.g << "," << sky.b;

@@ -143,6 +143,15 @@ TEST_F(EventCommands, EndToEndTheDependencyReportDecidesWhetherTheSdkStarts) {
     }
 }
 
+TEST_F(EventCommands, EndToEndTheEnvironmentSettingMakesTheDependenciesMissing) {
+    fftest::Process p(gameArgs({"--seed", "1"}), {"FIVEFOLD_ANALYTICS_DEPENDENCIES=missing"});
+    fftest::ask(p, {{"cmd", "step"}, {"frames", 2}});
+    EXPECT_EQ(fftest::ask(p, {{"cmd", "analytics"}}),
+              (json{{"ok", true}, {"dependencies", "missing"}, {"started", false}}));
+    EXPECT_EQ(fftest::ask(p, {{"cmd", "quit"}})["ok"], true);
+    EXPECT_EQ(p.wait(), 0);
+}
+
 TEST_F(EventCommands, EndToEndTheEventsSubcommandWithoutAFileOrWithABadLine) {
     auto [none, status] = eventsSubcommand();
     EXPECT_TRUE(none.empty());

@@ -97,6 +97,14 @@ protected:
     std::string text(const std::string& name) const {
         return UIManager::Instance().textLabelDic.at(name)->text;
     }
+    // Round 1 in the first game with the counters at their start; coins are left as they were.
+    void expectStartingState() const {
+        EXPECT_EQ(save->getInt("PlayingLevel"), 1);
+        EXPECT_EQ(save->getString("PlayingSceneName"), "WoodenMan");
+        EXPECT_EQ(save->getInt("PlayerWins"), 0);
+        EXPECT_EQ(save->getInt("CurrentLevelNumber"), 1);
+        EXPECT_EQ(save->getInt("TotalNumberOfPlaygrounds"), 0);
+    }
     // The boot's loads and its 4.4 s on the loading view, plus the frame the scene switches in.
     void throughBoot() { advance(4.4 + 0.2); }
 };
@@ -105,11 +113,7 @@ TEST_F(BootTest, AnEmptySaveStartsRoundOneInTheFirstGameAfterTheLoadingView) {
     writeData();
     boot();
     steps(3);
-    EXPECT_EQ(save->getInt("PlayingLevel"), 1);
-    EXPECT_EQ(save->getString("PlayingSceneName"), "WoodenMan");
-    EXPECT_EQ(save->getInt("PlayerWins"), 0);
-    EXPECT_EQ(save->getInt("CurrentLevelNumber"), 1);
-    EXPECT_EQ(save->getInt("TotalNumberOfPlaygrounds"), 0);
+    expectStartingState();
     EXPECT_FALSE(save->has("PlayerMoney")) << "coins have no starting value";
     EXPECT_EQ(tableSpeed(), 10.0f);
     EXPECT_TRUE(IDC::Instance().storeItemListSO);
@@ -153,16 +157,15 @@ TEST_P(FirstRunTest, EitherSignOfNoProgressResetsTheWholeStartingState) {
     save->setInt("TotalNumberOfPlaygrounds", 29);
     save->setInt("PlayerMoney", 1234);
     steps(3);
-    EXPECT_EQ(save->getInt("PlayingLevel"), 1);
-    EXPECT_EQ(save->getString("PlayingSceneName"), "WoodenMan");
-    EXPECT_EQ(save->getInt("PlayerWins"), 0);
-    EXPECT_EQ(save->getInt("CurrentLevelNumber"), 1);
-    EXPECT_EQ(save->getInt("TotalNumberOfPlaygrounds"), 0);
+    expectStartingState();
     EXPECT_EQ(save->getInt("PlayerMoney"), 1234) << "coins are never reset";
 }
 
 INSTANTIATE_TEST_SUITE_P(RoundZeroOrNoScene, FirstRunTest,
-                         ::testing::Values(NoProgress{0, "TugOfWar"}, NoProgress{2, ""}));
+                         ::testing::Values(NoProgress{0, "TugOfWar"}, NoProgress{2, ""}),
+                         [](const auto& info) {
+                             return info.param.level == 0 ? "RoundZero" : "NoScene";
+                         });
 
 TEST_F(BootTest, ASavedRoundResumesWithItsTableAndNothingReset) {
     writeData();
