@@ -13,6 +13,8 @@ void registerGame() {
     registerAudio();
     registerStore();
     registerMonetize();
+    registerRedLight();
+    registerAutoplay();
 }
 
 void registerCommandLine() { addEventsSubcommand(); }

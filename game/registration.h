@@ -10,5 +10,7 @@ void registerAudio();         // audio/: the two sound channels
 void registerStore();         // store/: the hat catalogue and cosmetics
 void registerMonetize();      // monetize/: ads and analytics
 void registerPresentation();  // presentation/: sprites and display components
+void registerRedLight();      // games/redlight/: the warden, the runners and the ray gun
+void registerAutoplay();      // autoplay/: the agent that plays --autoplay runs
 
 }  // namespace fivefold

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds the release preset and starts the game.
 # Extra arguments go to the game. With none, it opens a window when a display exists and
-# otherwise runs a headless demo that prints what it does.
+# otherwise lets the game play itself headless for 120 seconds, printing what it does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -10,7 +10,7 @@ cmake --preset release -DFIVEFOLD_BUILD_TESTS=OFF -DFIVEFOLD_BUILD_BENCH=OFF >/d
 cmake --build --preset release -j "$jobs" --target fivefold
 args=("$@")
 if [ ${#args[@]} -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "play: no display found; running the headless demo" >&2
-  args=(--headless --seconds 10)
+  args=(--headless --autoplay --seconds 120)
+  echo "play: no display found; the game plays itself: fivefold ${args[*]}" >&2
 fi
 exec ./build/release/fivefold "${args[@]}"

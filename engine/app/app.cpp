@@ -11,7 +11,21 @@
 #include "engine/physics/physics_world.h"
 #include "engine/ui/ui_system.h"
 
+#include <map>
+
 namespace ff {
+namespace {
+
+std::map<std::string, App::Installer>& installers() {
+    static std::map<std::string, App::Installer> all;
+    return all;
+}
+
+}  // namespace
+
+void App::addInstaller(std::string name, Installer installer) {
+    installers()[std::move(name)] = std::move(installer);
+}
 
 App::App(const RunOptions& options, void (*registerGame)()) : options_(options) {
     if (options_.savePath.empty()) options_.savePath = defaultSavePath();
@@ -51,6 +65,7 @@ App::App(const RunOptions& options, void (*registerGame)()) : options_(options) 
     // What the run was started with, the resolved save path included, for services that keep
     // files beside the save.
     world_->provide<RunOptions>(std::make_shared<RunOptions>(options_));
+    world_->provide<StopRequest>(stop_);
 
     try {
         openPresentation(presentation);
@@ -64,6 +79,14 @@ App::App(const RunOptions& options, void (*registerGame)()) : options_(options) 
     log::info("Fivefold {} starting: {} run at {}x{}, seed {}, save {}, data {}", FIVEFOLD_VERSION,
               kinds[static_cast<int>(presentation)], screen_.x, screen_.y, seed,
               options_.savePath.string(), options_.dataDir.string());
+
+    for (const auto& [name, install] : installers()) {
+        try {
+            install(*world_, options_);
+        } catch (const std::exception& e) {
+            throw StartError("installing \"" + name + "\": " + e.what());
+        }
+    }
 
     const std::string first = settings.scenes.front();
     (void)assets_->loadScene(first);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/app/options.h"
+#include "engine/app/stop_request.h"
 #include "engine/assets/asset_store.h"
 #include "engine/platform/platform.h"
 #include "engine/render/image.h"
@@ -11,7 +12,9 @@
 #include "engine/save/kv_store.h"
 #include "engine/scene/world.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace ff {
 
@@ -40,13 +43,21 @@ public:
     // The current state drawn again and read back: what the last frame showed, without the
     // objects removed at its end. Throws std::logic_error when the run renders nothing.
     Image screenshot();
-    // True once the window was closed.
-    bool quitRequested() const { return platform_ && platform_->quitRequested(); }
+    // True once the window was closed or game code asked the world's StopRequest to stop.
+    bool quitRequested() const {
+        return (platform_ && platform_->quitRequested()) || stop_->requested();
+    }
     std::uint64_t framesRun() const { return world_->time().frameCount; }
     // The real clock (virtual in headless runs) in seconds since start.
     double clockSeconds() const { return ticksToSeconds(world_->time().realTime); }
     // True once --frames or --seconds have run.
     bool limitReached() const;
+
+    // Set-up of code the engine does not know (the game's) on each new world: every installer
+    // runs once the world has its services (RunOptions and StopRequest among them), before the
+    // first scene is asked for. Installing again under a name replaces.
+    using Installer = std::function<void(World&, const RunOptions&)>;
+    static void addInstaller(std::string name, Installer installer);
 
 private:
     void openPresentation(Presentation presentation);
@@ -61,6 +72,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<RenderService> renderService_;
     glm::ivec2 screen_;
+    std::shared_ptr<StopRequest> stop_ = std::make_shared<StopRequest>();
 };
 
 }  // namespace ff

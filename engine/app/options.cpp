@@ -54,6 +54,9 @@ std::variant<RunOptions, ExitNow> parseOptions(int argc, char** argv,
         ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
     cli.add_option("--log-file", logFileArg, "Log file (default: fivefold.log beside the save)");
     cli.add_flag("--dev", o.dev, "Development run: debug aids work (R reloads the active scene)");
+    cli.add_flag("--autoplay", o.autoplay,
+                 "The game plays itself by injected input; without --frames or --seconds it runs "
+                 "until the agent stops it or the window closes");
     std::vector<std::pair<CLI::App*, std::function<int()>>> commands;
     for (const auto& [name, command] : subcommands()) {
         CLI::App* sub = cli.add_subcommand(name, command.description);

@@ -30,6 +30,7 @@ struct RunOptions {
     std::string logLevel = "info";
     std::optional<std::filesystem::path> logFile;
     bool dev = false;  // a development run: debug aids such as the scene reload key work
+    bool autoplay = false;  // the game plays itself by injected input (the autoplay agent)
 };
 
 // How a run shows itself.

@@ -170,6 +170,8 @@ struct PhysicsWorld::Impl {
         dynamics.setGravity(btVector3(0, kGravityY, 0));
         // Twice Bullet's default, so jointed figures hold together through hard landings.
         dynamics.getSolverInfo().m_numIterations = 20;
+        // Every step recomputes every bounding box, so the sync before a step need not.
+        dynamics.setForceUpdateAllAabbs(true);
     }
     ~Impl() {
         for (auto& [key, j] : joints)
@@ -205,10 +207,12 @@ struct PhysicsWorld::Impl {
     void disconnectJointsOf(std::uint64_t body);
 
     // --- sync -----------------------------------------------------------------------------
-    void sync();
+    // Before a step, or before a ray (which needs the bounding boxes brought up to date too).
+    enum class SyncFor { Step, Ray };
+    void sync(SyncFor purpose);
     void forgetDeparted();
-    void placeColliders();
-    void placeStandalone(ColliderEntry& e, const Collider& c);
+    void placeColliders(SyncFor purpose);
+    void placeStandalone(ColliderEntry& e, const Collider& c, SyncFor purpose);
     void wakeAround(const btCollisionObject& object);
     BodyEntry* bodyAbove(const GameObject& o) const;
     Pose poseInBody(const Collider& c, const BodyEntry& b) const;
@@ -321,9 +325,9 @@ void PhysicsWorld::Impl::disconnectJointsOf(std::uint64_t body) {
 
 // --- sync -----------------------------------------------------------------------------------
 
-void PhysicsWorld::Impl::sync() {
+void PhysicsWorld::Impl::sync(SyncFor purpose) {
     forgetDeparted();
-    placeColliders();
+    placeColliders(purpose);
     updateBodies();
     connectJoints();
 }
@@ -348,6 +352,7 @@ void PhysicsWorld::Impl::forgetDeparted() {
 }
 
 BodyEntry* PhysicsWorld::Impl::bodyAbove(const GameObject& o) const {
+    if (bodyByObject.empty()) return nullptr;
     for (const GameObject* p = &o; p; p = p->parent()) {
         auto it = bodyByObject.find(keyOf(*p));
         if (it != bodyByObject.end()) return it->second;
@@ -368,7 +373,7 @@ Pose PhysicsWorld::Impl::poseInBody(const Collider& c, const BodyEntry& b) const
     return pose;
 }
 
-void PhysicsWorld::Impl::placeColliders() {
+void PhysicsWorld::Impl::placeColliders(SyncFor purpose) {
     for (auto& [key, b] : bodies) b.next.clear();
     for (auto& [key, e] : colliders) {
         const Collider& c = *e.component;
@@ -384,14 +389,17 @@ void PhysicsWorld::Impl::placeColliders() {
             removeStandalone(e);
             e.body->next.push_back({e.key, e.shape, poseInBody(c, *e.body), form.volume()});
         } else {
-            placeStandalone(e, c);
+            placeStandalone(e, c, purpose);
         }
     }
 }
 
-void PhysicsWorld::Impl::placeStandalone(ColliderEntry& e, const Collider& c) {
+void PhysicsWorld::Impl::placeStandalone(ColliderEntry& e, const Collider& c, SyncFor purpose) {
     const Transform& t = c.transform();
-    const Pose pose{t.transformPoint(c.center), t.rotation()};
+    // A collider centred on its object sits at the object's position: the same point the
+    // world matrix would give, without building the matrix.
+    const glm::vec3 at = c.center == glm::vec3(0.0f) ? t.position() : t.transformPoint(c.center);
+    const Pose pose{at, t.rotation()};
     if (e.standalone && e.trigger != c.isTrigger) removeStandalone(e);
     if (!e.standalone) {
         e.trigger = c.isTrigger;
@@ -414,7 +422,7 @@ void PhysicsWorld::Impl::placeStandalone(ColliderEntry& e, const Collider& c) {
     if (pose == e.pose) return;
     e.pose = pose;
     e.standalone->setWorldTransform(toBt(pose));
-    dynamics.updateSingleAabb(e.standalone.get());  // now, for rays cast before the next step
+    if (purpose == SyncFor::Ray) dynamics.updateSingleAabb(e.standalone.get());
     if (!e.trigger) wakeAround(*e.standalone);
 }
 
@@ -634,7 +642,7 @@ std::optional<RaycastHit> PhysicsWorld::Impl::raycast(const glm::vec3& origin, c
         throw std::invalid_argument(fmt::format("raycast: the direction must be a finite non-zero vector, got ({}, {}, {})",
                                                 direction.x, direction.y, direction.z));
     if (!(maxDistance > 0.0f) || !std::isfinite(glm::length(origin))) return std::nullopt;
-    sync();
+    sync(SyncFor::Ray);
     // An endless ray ends where everything simulated does.
     btVector3 low, high;
     broadphase.getBroadphaseAabb(low, high);
@@ -673,7 +681,7 @@ PhysicsWorld* PhysicsWorld::find(const World& world) {
 }
 
 void PhysicsWorld::step() {
-    impl_->sync();
+    impl_->sync(Impl::SyncFor::Step);
     impl_->dynamics.stepSimulation(kStepSeconds, 1, kStepSeconds);
     impl_->writeBack();
     impl_->deliver(impl_->collectEntries());

@@ -4,10 +4,27 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 
+#include <atomic>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+
 namespace ff {
 
 namespace detail {
 SlotId idOf(const Component& component) { return component.id(); }
+
+CastAnswers& castAnswersFor(const std::type_info& concreteClass) {
+    static std::unordered_map<std::type_index, std::unique_ptr<CastAnswers>> classes;
+    std::unique_ptr<CastAnswers>& answers = classes[std::type_index(concreteClass)];
+    if (!answers) answers = std::make_unique<CastAnswers>();
+    return *answers;
+}
+
+int nextCastTarget() {
+    static std::atomic<int> next{0};
+    return next++;
+}
 }  // namespace detail
 
 Transform& Component::transform() const { return owner_->transform(); }

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 namespace ff {
 
@@ -14,6 +17,22 @@ class GameObject;
 class Transform;
 class World;
 struct ComponentType;
+
+namespace detail {
+// What one component class can be cast to, learnt one target type at a time. Lookups by type
+// ask every component they pass whether it is a T, frame after frame, and a dynamic_cast that
+// fails walks the class hierarchy comparing type names; the answer never changes for a class.
+struct CastAnswers {
+    std::vector<std::int8_t> known;  // by target: 0 not asked yet, 1 yes, -1 no
+};
+CastAnswers& castAnswersFor(const std::type_info& concreteClass);
+int nextCastTarget();
+template <typename T>
+int castTarget() {
+    static const int target = nextCastTarget();
+    return target;
+}
+}  // namespace detail
 
 class Component {
 public:
@@ -37,6 +56,21 @@ public:
     // The registered type: its name and execution order.
     const ComponentType& type() const { return *type_; }
     const std::string& typeName() const;
+
+    // This component as a T, or nullptr: what dynamic_cast answers, remembered for its class.
+    template <typename T>
+    T* castTo() {
+        if (!casts_) return dynamic_cast<T*>(this);
+        const auto target = static_cast<std::size_t>(detail::castTarget<std::remove_cv_t<T>>());
+        if (casts_->known.size() <= target) casts_->known.resize(target + 1, 0);
+        std::int8_t& answer = casts_->known[target];
+        if (answer == 0) answer = dynamic_cast<T*>(this) ? 1 : -1;
+        if (answer < 0) return nullptr;
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(this);
+        else
+            return dynamic_cast<T*>(this);
+    }
 
     // Starts a timed routine: it runs at once, up to its first wait, inside this call.
     RoutineId startRoutine(Routine routine);
@@ -63,6 +97,7 @@ private:
 
     GameObject* owner_ = nullptr;
     const ComponentType* type_ = nullptr;
+    detail::CastAnswers* casts_ = nullptr;  // for its class; set when attached
     SlotId id_;
     std::uint64_t sequence_ = 0;  // creation order
     bool enabled_ = true;

@@ -54,14 +54,14 @@ public:
     template <typename T>
     T* getComponent() const {
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+            if (auto* t = c->castTo<T>()) return t;
         return nullptr;
     }
     template <typename T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = c->castTo<T>()) out.push_back(t);
         return out;
     }
     // This object first, then its children depth first, in order.

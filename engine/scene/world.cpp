@@ -15,6 +15,7 @@ namespace {
 World* g_world = nullptr;
 // Serials are unique for the whole process, so no handle ever resolves to a later occupant.
 std::uint64_t g_nextSerial = 0;
+std::uint64_t g_nextHierarchyVersion = 0;
 
 }  // namespace
 
@@ -28,7 +29,10 @@ void throwMissing(const char* what) {
 }  // namespace detail
 
 World::World(ProjectSettings settings)
-    : settings_(std::move(settings)), clock_(std::make_unique<VirtualClock>()), previous_(g_world) {
+    : settings_(std::move(settings)),
+      clock_(std::make_unique<VirtualClock>()),
+      hierarchyVersion_(++g_nextHierarchyVersion),
+      previous_(g_world) {
     if (std::find(settings_.tags.begin(), settings_.tags.end(), "Untagged") == settings_.tags.end())
         settings_.tags.insert(settings_.tags.begin(), "Untagged");
     g_world = this;
@@ -41,6 +45,7 @@ World::World(ProjectSettings settings)
 World::~World() {
     // Routine frames go first: their locals may still name objects.
     scheduler_.destroyAll();
+    hierarchyChanged();
     started_.clear();
     components_.clear();
     objects_.clear();
@@ -104,6 +109,7 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
     } else {
         sceneRoots_.push_back(object.id_);
     }
+    hierarchyChanged();
     return object;
 }
 
@@ -123,9 +129,11 @@ Component& World::attach(GameObject& object, std::unique_ptr<Component> componen
     Component& c = *slot.component;
     c.owner_ = &object;
     c.type_ = &type;
+    c.casts_ = &detail::castAnswersFor(typeid(c));
     c.id_ = SlotId{index, slot.serial};
     c.sequence_ = ++nextSequence_;
     object.components_.push_back(&c);
+    hierarchyChanged();
     if (runHooks && object.activeInHierarchy_) createHooks(c);
     return c;
 }
@@ -202,6 +210,7 @@ void World::objectActiveChanged(GameObject& object) {
             changed.push_back(o);
         }
     }
+    if (!changed.empty()) hierarchyChanged();
     std::vector<SlotId> stopped;
     for (GameObject* o : changed) {
         const SlotId oid = o->id();
@@ -240,7 +249,10 @@ std::vector<SlotId>& World::siblingsOf(GameObject& object) {
 void World::detachFromParent(GameObject& object) {
     std::vector<SlotId>& list = siblingsOf(object);
     list.erase(std::remove(list.begin(), list.end(), object.id()), list.end());
+    hierarchyChanged();
 }
+
+void World::hierarchyChanged() { hierarchyVersion_ = ++g_nextHierarchyVersion; }
 
 void World::reparent(GameObject& object, GameObject* parent) {
     for (GameObject* p = parent; p; p = p->parent())
@@ -432,6 +444,7 @@ void World::freeComponent(Component& c) {
     GameObject& owner = *c.owner_;
     owner.components_.erase(std::remove(owner.components_.begin(), owner.components_.end(), &c),
                             owner.components_.end());
+    hierarchyChanged();
     c.removalRequested_ = true;
     ComponentSlot& slot = components_[c.id_.index];
     slot.serial = 0;
@@ -449,6 +462,7 @@ void World::freeObjectTree(GameObject& root) {
         o->removalRequested_ = true;
         ObjectSlot& slot = objects_[o->id_.index];
         slot.serial = 0;
+        hierarchyChanged();
         graveyardObjects_.push_back(std::move(slot.object));
         freeObjects_.push_back(o->id_.index);
     }

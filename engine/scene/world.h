@@ -85,14 +85,26 @@ public:
         });
         return found;
     }
+    // Services ask for the same types every frame (canvases, cameras), and the answer only
+    // changes with the hierarchy, so it is kept until the next change of it.
     template <typename T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
-        std::vector<T*> out;
-        forEachObject(includeInactive, [&](const GameObject& o) {
-            for (T* t : o.getComponents<T>()) out.push_back(t);
-            return true;
-        });
-        return out;
+        struct Found {
+            std::uint64_t version = 0;
+            std::vector<T*> components;
+        };
+        thread_local Found found[2];
+        Found& f = found[includeInactive ? 1 : 0];
+        if (f.version != hierarchyVersion_) {
+            f.components.clear();
+            forEachObject(includeInactive, [&](const GameObject& o) {
+                for (Component* c : o.components())
+                    if (T* t = c->castTo<T>()) f.components.push_back(t);
+                return true;
+            });
+            f.version = hierarchyVersion_;
+        }
+        return f.components;
     }
     // Components whose registered type is `type` or derives from it.
     std::vector<Component*> findComponents(const ComponentType& type, bool includeInactive) const;
@@ -186,6 +198,9 @@ private:
     void freeComponent(Component& c);
     void detachFromParent(GameObject& object);
     std::vector<SlotId>& siblingsOf(GameObject& object);
+    // After any change to which objects and components exist, their order or which objects
+    // are active in the hierarchy: what lookups by type answer.
+    void hierarchyChanged();
 
     ProjectSettings settings_;
     Scheduler scheduler_;
@@ -204,6 +219,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> graveyardObjects_;
     std::vector<std::unique_ptr<Component>> graveyardComponents_;
     std::uint64_t nextSequence_ = 0;
+    std::uint64_t hierarchyVersion_;  // unique over the process, so no world meets another's
 
     ActiveScene scene_;
     std::vector<SlotId> sceneRoots_;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <fstream>
 
 using fftest::ask;
 using nlohmann::json;
@@ -57,7 +58,10 @@ TEST_F(ShellFlow, AnEmptySaveBootsThroughTheLoadingViewIntoTheFirstGame) {
     EXPECT_TRUE(contains(logText(p), "开始跳场景"));
     EXPECT_TRUE(shown(p, "View - Main Menu"));
     EXPECT_FALSE(ask(p, {{"cmd", "ui"}, {"name", "View - Loading"}})["active"].get<bool>());
-    EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "Start title"}})["text"], "Tap To Start");
+    // The first game's controller writes its start text from round 1's table.
+    const json round1 = json::parse(std::ifstream(std::string(FIVEFOLD_DATA_DIR) + "/config/round1.json"));
+    EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "Start title"}})["text"],
+              round1.value("woodenManStartGameTextValue", "Tap To Start"));
     // The game's own countdown holds the scene still until the start tap.
     EXPECT_EQ(ask(p, {{"cmd", "time"}})["timeScale"], 0.0);
     EXPECT_EQ(ask(p, {{"cmd", "find"}, {"component", "TimeManager"}})["objects"].size(), 1u);

@@ -1,12 +1,19 @@
-// fivefold_characters DESCRIPTION DATA_DIR: writes the character templates that carry hats.
+// fivefold_characters DESCRIPTION DATA_DIR: writes the character templates that carry hats, and
+// the characters that scenes hold as objects of their own.
 //
 // The body of every character is one template (the description's "base"); the hat models are
 // listed once in the description. For each character the description names, the tool copies
 // the base, renames its root, tags its hat anchor and puts every hat under the anchor as a
 // disabled MeshRenderer on an object named like the hat, so wearing a hat is enabling one
-// renderer. Every hat of the store's catalogue must have a model and every model a catalogue
-// entry: a hat the player can buy but never see would be a silent fault. The build runs the
-// tool whenever the description, the base or the catalogue changes.
+// renderer. A character may also tag its root and add components to it (a runner template's
+// trigger and behaviour). Every hat of the store's catalogue must have a model and every model a
+// catalogue entry: a hat the player can buy but never see would be a silent fault.
+//
+// A scene cannot copy a template into itself, so a character that a scene holds as an object
+// (the red-light player) is written into the scene: the described object keeps its name, tag,
+// placement and its own components, takes the character's root components in front of them and
+// the character's body as its children; the scene is rewritten only when that changes it. The
+// build runs the tool whenever the description, the base or the catalogue changes.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -14,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -103,6 +112,66 @@ void writeAtomically(const fs::path& path, const std::string& contents) {
     fs::rename(temporary, path);
 }
 
+// A scene is hand-edited and no output of the build step: it keeps its time stamp unless the
+// character in it changed.
+void writeIfChanged(const fs::path& path, const std::string& contents) {
+    std::ifstream in(path, std::ios::binary);
+    if (in && std::string(std::istreambuf_iterator<char>(in), {}) == contents) return;
+    in.close();
+    writeAtomically(path, contents);
+}
+
+// The character's own additions to its root: a tag and components after the base's.
+void addRootExtras(json& root, const json& character, const std::string& where) {
+    for (const auto& [key, value] : character.items())
+        if (key != "file" && key != "name" && key != "anchorTag" && key != "tag" && key != "components")
+            throw Failure(where + "/" + key + ": unknown key (known: file, name, anchorTag, tag, components)");
+    if (character.contains("tag")) root["tag"] = text(character, "tag", where);
+    if (!character.contains("components")) return;
+    const json& extra = member(character, "components", json::value_t::array, where);
+    json& components = root["components"];
+    if (!components.is_array()) components = json::array();
+    for (const json& component : extra) components.push_back(component);
+}
+
+// Writes a built character into the described scene object (see the file comment). Running it
+// again gives the same file: the character's root components replace their earlier copies.
+void placeInScene(const json& entry, const std::map<std::string, json>& built, const fs::path& dataDir,
+                  const std::string& where) {
+    if (!entry.is_object()) throw Failure(where + ": expected an object");
+    for (const auto& [key, value] : entry.items())
+        if (key != "scene" && key != "object" && key != "character")
+            throw Failure(where + "/" + key + ": unknown key (known: scene, object, character)");
+    const std::string characterName = text(entry, "character", where);
+    auto character = built.find(characterName);
+    if (character == built.end())
+        throw Failure(where + "/character: no character named \"" + characterName + "\" is described");
+    const json& body = character->second;
+
+    const fs::path scenePath = dataDir / text(entry, "scene", where);
+    json scene = readJson(scenePath);
+    member(scene, "objects", json::value_t::array, scenePath.string());
+    const std::string objectName = text(entry, "object", where);
+    std::vector<json*> found;
+    for (json& root : scene["objects"]) collectNamed(root, objectName, found);
+    if (found.size() != 1)
+        throw Failure(scenePath.string() + ": expected one object named \"" + objectName + "\", found " +
+                      std::to_string(found.size()));
+    json& object = *found.front();
+
+    std::set<std::string> bodyTypes;
+    json components = json::array();
+    for (const json& component : body.value("components", json::array())) {
+        bodyTypes.insert(component.value("type", ""));
+        components.push_back(component);
+    }
+    for (const json& component : object.value("components", json::array()))
+        if (!bodyTypes.count(component.value("type", ""))) components.push_back(component);
+    object["components"] = components;
+    object["children"] = body.value("children", json::array());
+    writeIfChanged(scenePath, scene.dump(1) + "\n");
+}
+
 void run(const fs::path& descriptionPath, const fs::path& dataDir) {
     const std::string described = descriptionPath.string();
     const json description = readJson(descriptionPath);
@@ -132,6 +201,7 @@ void run(const fs::path& descriptionPath, const fs::path& dataDir) {
     const json base = readJson(basePath);
     const std::string anchorName = text(description, "anchor", described);
     const json& characters = member(description, "characters", json::value_t::array, described);
+    std::map<std::string, json> built;  // the characters' roots by name
     for (std::size_t i = 0; i < characters.size(); ++i) {
         const std::string where = described + ": /characters/" + std::to_string(i);
         json character = base;
@@ -148,7 +218,15 @@ void run(const fs::path& descriptionPath, const fs::path& dataDir) {
         json& children = anchor["children"];
         if (!children.is_array()) children = json::array();
         for (const json& hat : hats) children.push_back(hat);
+        addRootExtras(root, characters[i], where);
         writeAtomically(dataDir / text(characters[i], "file", where), character.dump(1) + "\n");
+        built[root["name"].get<std::string>()] = root;
+    }
+
+    if (description.contains("sceneObjects")) {
+        const json& placed = member(description, "sceneObjects", json::value_t::array, described);
+        for (std::size_t i = 0; i < placed.size(); ++i)
+            placeInScene(placed[i], built, dataDir, described + ": /sceneObjects/" + std::to_string(i));
     }
 }
 

@@ -153,8 +153,10 @@ TEST(AnimShippedData, TheWardenTurnsHalfRoundAboutYAndBack) {
         const char* state;
         glm::vec3 from, to;  // the way the warden faces at the start and at the end
     } turns[] = {
-        {"EnemyTurnBack", {0, 0, 1}, {0, 0, -1}},
-        {"EnemyTurnForward", {0, 0, -1}, {0, 0, 1}},
+        // The doll stands facing away from the runners (+z): Idle faces away, the turns face
+        // them (-z) and away again.
+        {"EnemyTurnForward", {0, 0, 1}, {0, 0, -1}},
+        {"EnemyTurnBack", {0, 0, -1}, {0, 0, 1}},
     };
     for (const auto& turn : turns) {
         animator.play(turn.state);

@@ -1,7 +1,8 @@
 // The data the game ships, through the real asset store: every catalogued asset loads as its
 // type and each key is catalogued once, every round up to the last has its table, the master
-// canvas holds each control the game looks up by name exactly once, and every mini-game scene
-// comes up through the boot behind its start screen with its countdown shown on the canvas.
+// canvas holds each control the game looks up by name exactly once, every mini-game scene
+// comes up through the boot behind its start screen with its countdown shown on the canvas, and
+// the red-light field, its crowd template and the warden's turns keep what that game relies on.
 #include "engine/anim/animator_controller.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/render/camera.h"
@@ -18,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -78,6 +80,47 @@ std::map<std::string, int> countByName(const ff::ObjectDesc& root, const std::st
     });
     return counts;
 }
+
+// The first object of that name at or below the roots, depth first; null when there is none.
+const ff::ObjectDesc* findNamed(const std::vector<ff::ObjectDesc>& roots, const std::string& name) {
+    const ff::ObjectDesc* found = nullptr;
+    for (const ff::ObjectDesc& root : roots)
+        visit(root, [&](const ff::ObjectDesc& o) {
+            if (!found && o.name == name) found = &o;
+        });
+    return found;
+}
+
+std::vector<const ff::ObjectDesc*> withTag(const std::vector<ff::ObjectDesc>& roots, const std::string& tag) {
+    std::vector<const ff::ObjectDesc*> tagged;
+    for (const ff::ObjectDesc& root : roots)
+        visit(root, [&](const ff::ObjectDesc& o) {
+            if (o.tag == tag) tagged.push_back(&o);
+        });
+    return tagged;
+}
+
+const ff::ComponentDesc* componentOf(const ff::ObjectDesc& object, const std::string& type) {
+    for (const ff::ComponentDesc& c : object.components)
+        if (c.type->name == type) return &c;
+    return nullptr;
+}
+
+// The object's box trigger volume, the kind the field's lines and walls are made of.
+const ff::ComponentDesc* boxTrigger(const ff::ObjectDesc& object) {
+    for (const ff::ComponentDesc& c : object.components)
+        if (c.type->name == "BoxCollider" && c.fields.value("isTrigger", false)) return &c;
+    return nullptr;
+}
+
+// A float pair of a box collider's fields, [x, y, z], with the engine's default when unset.
+float axisOf(const ff::ComponentDesc& box, const char* field, int axis, float unset) {
+    return box.fields.contains(field) ? box.fields[field][axis].get<float>() : unset;
+}
+
+// The red-light runners' spawn line and the x range the crowd is placed across.
+constexpr float kSpawnLineZ = -22.6f;
+constexpr float kOutermostSpawnX = 50.0f;
 
 class ShippedData : public fftest::ShellWorld {
 protected:
@@ -268,7 +311,7 @@ TEST_P(ShippedGameStart, TheBootOpensTheGameHeldStillBehindItsStartScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGame, ShippedGameStart,
-                         ::testing::Values(GameStart{"WoodenMan", "01:00"}, GameStart{"BuckleSugar", "01:00"},
+                         ::testing::Values(GameStart{"WoodenMan", "01:30"}, GameStart{"BuckleSugar", "01:00"},
                                            GameStart{"TugOfWar", "00:30"}, GameStart{"GlassBridge", "01:00"},
                                            GameStart{"SmashFangBao", "00:30"}),
                          [](const auto& info) { return std::string(info.param.scene); });
@@ -292,6 +335,166 @@ TEST_F(ShippedData, TheBootFilesEveryControlInTheRegistryAndShowsOnlyTheLoadingV
     for (const auto& [name, popup] : ui.uIPopupDic) EXPECT_FALSE(popup->gameObject().activeInHierarchy()) << name;
     EXPECT_EQ(UIManager::LookUp(ui.textLabelDic, fivefold::kLoadingScreen.label)->text, "")
         << "the shipped data is complete, so the loading screen has nothing to report";
+}
+
+}  // namespace
+
+namespace {
+
+// --- the red-light game ------------------------------------------------------------------------
+
+class RedLightData : public ShippedData {
+protected:
+    void SetUp() override {
+        field = load<ff::SceneData>("WoodenMan");
+        ASSERT_TRUE(field);
+    }
+    const ff::ObjectDesc* tagged(const std::string& tag) {
+        const auto objects = withTag(field->roots, tag);
+        EXPECT_EQ(objects.size(), 1u) << "objects tagged \"" << tag << "\"";
+        return objects.empty() ? nullptr : objects.front();
+    }
+    std::set<std::string> catalogueHats() {
+        std::set<std::string> hats;
+        for (const fivefold::StoreItem& item : load<fivefold::StoreItemListSO>("Hats")->storeItemHome.at(0).storeItemList)
+            hats.insert(item.Sprite);
+        return hats;
+    }
+    static std::set<std::string> childNames(const ff::ObjectDesc& object) {
+        std::set<std::string> names;
+        for (const ff::ObjectDesc& child : object.children) names.insert(child.name);
+        return names;
+    }
+
+    std::shared_ptr<const ff::SceneData> field;
+};
+
+TEST_F(RedLightData, TheFieldHoldsEveryObjectItsGameLooksUp) {
+    for (const char* tag : {"Player", "Redline", "WallLeft", "WallRight"}) {
+        const ff::ObjectDesc* object = tagged(tag);
+        ASSERT_TRUE(object) << tag;
+        EXPECT_TRUE(boxTrigger(*object)) << tag << ": the runners meet it through a trigger volume";
+    }
+    EXPECT_TRUE(tagged("Directional Light"));
+
+    const ff::ObjectDesc& player = *tagged("Player");
+    const ff::ComponentDesc* runner = componentOf(player, "KlutzPlayer");
+    ASSERT_TRUE(runner);
+    EXPECT_FALSE(runner->enabled) << "the runner waits for the start button";
+    const ff::ComponentDesc* body = componentOf(player, "Animator");
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->fields["controller"].value("asset", ""), "CharacterAnimator");
+    const ff::ObjectDesc* anchor = tagged("PlayerHeadTop");
+    ASSERT_TRUE(anchor);
+    EXPECT_EQ(childNames(*anchor), catalogueHats()) << "the countdown puts the hat in use on the player";
+
+    const ff::ObjectDesc* warden = findNamed(field->roots, "Warden");
+    ASSERT_TRUE(warden);
+    EXPECT_TRUE(componentOf(*warden, "KlutzWardenAI"));
+    const ff::ComponentDesc* doll = componentOf(*warden, "Animator");
+    ASSERT_TRUE(doll);
+    EXPECT_EQ(doll->fields["controller"].value("asset", ""), "WardenAnimator");
+    for (const auto& [name, type] : std::map<std::string, std::string>{
+             {"Ray Gun", "KlutzRayGun"}, {"Prisoner Maker", "KlutzPrisonerAIMaker"}}) {
+        const ff::ObjectDesc* object = findNamed(field->roots, name);
+        ASSERT_TRUE(object) << name;
+        EXPECT_TRUE(componentOf(*object, type)) << name;
+    }
+}
+
+TEST_F(RedLightData, TheRaceRunsFromTheSpawnLineToAFinishBeforeTheWardenBetweenWallsOutsideTheCrowd) {
+    const ff::ObjectDesc* player = tagged("Player");
+    const ff::ObjectDesc* finish = tagged("Redline");
+    const ff::ObjectDesc* warden = findNamed(field->roots, "Warden");
+    ASSERT_TRUE(player && finish && warden);
+    EXPECT_NEAR(player->position.z, kSpawnLineZ, 0.01f) << "the player starts with the crowd";
+    EXPECT_GT(finish->position.z, kSpawnLineZ + 10.0f) << "the finish lies ahead, along +z";
+    EXPECT_GT(warden->position.z, finish->position.z) << "the warden watches from beyond the finish";
+    EXPECT_GE(std::abs(finish->position.x) + axisOf(*boxTrigger(*finish), "size", 0, 1.0f) / 2, kOutermostSpawnX)
+        << "the finish spans the whole crowd";
+
+    // The inner faces of the walls' volumes: a runner placed inside one would turn at once.
+    for (const auto& [tag, side] : std::map<std::string, float>{{"WallLeft", -1.0f}, {"WallRight", 1.0f}}) {
+        const ff::ObjectDesc* wall = tagged(tag);
+        ASSERT_TRUE(wall) << tag;
+        const ff::ComponentDesc& volume = *boxTrigger(*wall);
+        const float inner = wall->position.x + axisOf(volume, "center", 0, 0.0f) -
+                            side * axisOf(volume, "size", 0, 1.0f) / 2;
+        EXPECT_GT(side * inner, kOutermostSpawnX) << tag;
+    }
+}
+
+TEST_F(RedLightData, TheCrowdTemplateIsATaggedRunnerThatWaitsForTheStart) {
+    const auto runner = load<ff::Template>("PrisonerAI");
+    ASSERT_TRUE(runner);
+    const ff::ObjectDesc& root = runner->roots.at(0);
+    EXPECT_EQ(root.tag, "PrisonerAI");
+    EXPECT_TRUE(boxTrigger(root)) << "walls, runners and the finish meet it through a trigger volume";
+    const ff::ComponentDesc* behaviour = componentOf(root, "KlutzPrisonerAI");
+    ASSERT_TRUE(behaviour);
+    EXPECT_FALSE(behaviour->enabled) << "the start button enables the crowd";
+    const auto anchors = withTag(runner->roots, "AIHeadTop");
+    ASSERT_EQ(anchors.size(), 1u);
+    EXPECT_EQ(childNames(*anchors.front()), catalogueHats()) << "the crowd wears random hats";
+
+    const auto last = load<fivefold::GameMaxLevelSO>("GameMaxLevelSO");
+    const auto poses = load<ff::AnimatorController>("CharacterAnimator");
+    ASSERT_TRUE(last && poses);
+    for (int round = 1; round <= last->GameMaxLevel; ++round) {
+        const auto table = load<fivefold::ConfigTableSO>(fivefold::RoundKey(round));
+        ASSERT_TRUE(table) << round;
+        EXPECT_EQ(table->prisonerAITemplate.key(), "PrisonerAI") << round;
+        EXPECT_FALSE(table->animationsForStopPose.empty()) << round;
+        for (const std::string& pose : table->animationsForStopPose)
+            EXPECT_TRUE(poses->state(pose)) << round << ": stop pose " << pose;
+    }
+}
+
+// The warden's waits come from its doll's states: the grace time is a fifth of "Idle", the turn
+// away gets the length of "EnemyTurnForward"; every cross-fade is the table's fraction of the
+// state being left. Each round's lights must leave those turns room to play out.
+TEST_F(RedLightData, TheWardensTurnsAndGraceFitEveryRoundsLights) {
+    const auto doll = load<ff::AnimatorController>("WardenAnimator");
+    const auto last = load<fivefold::GameMaxLevelSO>("GameMaxLevelSO");
+    ASSERT_TRUE(doll && last);
+    const ff::AnimState* idle = doll->state("Idle");
+    const ff::AnimState* forward = doll->state("EnemyTurnForward");
+    const ff::AnimState* back = doll->state("EnemyTurnBack");
+    ASSERT_TRUE(idle && forward && back);
+    EXPECT_EQ(doll->states.front().name, "Idle") << "the doll starts facing away, as the green light does";
+    const double grace = idle->length / 5;
+    EXPECT_LE(back->length, forward->length) << "the warden has turned away when the green light returns";
+
+    const ff::ObjectDesc* finish = tagged("Redline");
+    const ff::ObjectDesc* countdown = findNamed(field->roots, "Round Countdown");
+    ASSERT_TRUE(finish && countdown);
+    const double seconds = componentOf(*countdown, "TimeManager")->fields.value("countdownTime", 0.0);
+    const double distance = finish->position.z - kSpawnLineZ;
+
+    for (int round = 1; round <= last->GameMaxLevel; ++round) {
+        const auto table = load<fivefold::ConfigTableSO>(fivefold::RoundKey(round));
+        ASSERT_TRUE(table) << round;
+        const double fade = table->aniCrossFadeFloat;
+        const double green = table->waitHintTunrForwardTime, yellow = table->waitForwardTime;
+        const double red = table->waitHintTunrBackTime, yellowBack = table->waitBackTime;
+        EXPECT_LE(fade * idle->length, grace) << round << ": facing the runners when the killing starts";
+        EXPECT_LT(fade * idle->length, grace + red + yellowBack) << round;
+        EXPECT_LT(fade * forward->length, forward->length) << round;
+        EXPECT_LT(fade * back->length, green + yellow) << round << ": settled before the next turn";
+        EXPECT_LT(table->prisonerAIRandomStopTime.min, grace) << round << ": some runners stop in time";
+        EXPECT_GT(table->prisonerAIRandomStopTime.max, grace) << round << ": some runners are caught";
+
+        // A careful player runs under the green light only; the countdown must let them finish.
+        const double perCycle = table->playerMoveSpeed * green;
+        const double cycle = green + yellow + grace + red + yellowBack + forward->length;
+        const double fullCycles = std::floor(distance / perCycle);
+        const double careful = fullCycles * cycle + (distance - fullCycles * perCycle) / table->playerMoveSpeed;
+        EXPECT_LT(careful, seconds * 0.8) << round << ": a careful player needs " << careful << " s";
+        if (round == 1) {
+            EXPECT_GE(careful, 30.0) << "the first round is a race, not a sprint";
+            EXPECT_LE(careful, 60.0) << "the first round is won within a minute";
+        }
+    }
 }
 
 }  // namespace

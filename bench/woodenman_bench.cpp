@@ -1,0 +1,127 @@
+// Whole-game benchmark: "WoodenMan" headless with 20 runners (round 3: nineteen AI runners and
+// the player), the game's own data booted in this process as `fivefold --headless --autoplay`
+// boots it, the autoplay agent playing by injected pointer input. One iteration is one run from
+// the first frame (boot, loading, start screen) to the frame the result popup comes up; the
+// round is its part from the start tap to that popup.
+// Goal: at least 10000 frames per wall second on one core over the round (counter
+// frames_per_s); game_per_wall is the round's game seconds (the run's virtual clock) per wall
+// second, boot_ms the wall time before the start tap, won the share of rounds won.
+#include "engine/app/app.h"
+#include "engine/core/log.h"
+#include "game/game.h"
+#include "game/shell/save_manager.h"
+#include "game/ui/ui_manager.h"
+#include "tests/support/temp_dir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRound = 3;  // the round whose table fields nineteen AI runners
+// Ten minutes of game time: a run whose round has not ended by then is stuck.
+constexpr std::uint64_t kMaxFrames = 60 * 600;
+
+bool panelShown(const fivefold::UiDic<ff::UiView>& dic, const char* name) {
+    const ff::UiView* view = fivefold::UIManager::LookUp(dic, name);
+    return view && view->isShown();
+}
+
+bool popupShown(const fivefold::UIManager& ui, const char* name) {
+    const ff::UiPopup* popup = fivefold::UIManager::LookUp(ui.uIPopupDic, name);
+    return popup && popup->isShown();
+}
+
+struct RoundFigures {
+    double wallSeconds = 0.0;       // first frame to the result popup
+    double bootWallSeconds = 0.0;   // first frame to the start tap
+    std::uint64_t roundFrames = 0;  // start tap to the result popup
+    double roundGameSeconds = 0.0;  // the run's clock over the round
+    double roundWallSeconds = 0.0;
+    int won = 0;
+};
+
+RoundFigures playRound(const fs::path& dir) {
+    ff::RunOptions o;
+    o.headless = true;
+    o.autoplay = true;
+    o.seed = 1;
+    o.savePath = dir / "save.db";
+    // The data the executable would run on: $FIVEFOLD_DATA, else the source tree's.
+    const char* data = std::getenv("FIVEFOLD_DATA");
+    o.dataDir = data && *data ? fs::path(data) : fs::path(FIVEFOLD_DATA_DIR);
+    ff::App app(o, &fivefold::registerGame);
+    // Before the first frame, so the boot routine reads it.
+    app.save().setInt(fivefold::SaveKeys::PlayingLevel, kRound);
+    app.save().setString(fivefold::SaveKeys::PlayingSceneName, "WoodenMan");
+
+    RoundFigures f;
+    const Clock::time_point begin = Clock::now();
+    Clock::time_point roundBegin{};
+    double roundClockBegin = 0.0;
+    bool racing = false, ended = false;
+    for (std::uint64_t frame = 1; frame <= kMaxFrames && !ended; ++frame) {
+        app.step();
+        if (racing) ++f.roundFrames;
+        if (!fivefold::UIManager::Exists() || app.world().activeScene().name != "WoodenMan") continue;
+        const fivefold::UIManager& ui = fivefold::UIManager::Instance();
+        if (!racing && panelShown(ui.uIViewDic, "View - WoodenMan")) {
+            // The start tap's frame shows the race's view: the round begins after it.
+            racing = true;
+            roundBegin = Clock::now();
+            roundClockBegin = app.clockSeconds();
+        }
+        f.won = racing && popupShown(ui, "UIPopup - Victory") ? 1 : 0;
+        ended = racing && (f.won == 1 || popupShown(ui, "UIPopup - Defeat"));
+    }
+    const Clock::time_point end = Clock::now();
+    if (!ended) throw std::runtime_error("the round never reached its result popup");
+    f.wallSeconds = std::chrono::duration<double>(end - begin).count();
+    f.bootWallSeconds = std::chrono::duration<double>(roundBegin - begin).count();
+    f.roundGameSeconds = app.clockSeconds() - roundClockBegin;
+    f.roundWallSeconds = std::chrono::duration<double>(end - roundBegin).count();
+    return f;
+}
+
+void BM_WoodenManHeadless(benchmark::State& state) {
+    // Info lines to the run's log file, as a player's run writes them; the console stays quiet.
+    fftest::TempDir logDir;
+    ff::log::Options logOptions;
+    logOptions.consoleLevel = spdlog::level::warn;
+    logOptions.file = logDir.path() / "fivefold.log";
+    ff::log::configure(logOptions);
+
+    RoundFigures sum;
+    for (auto _ : state) {
+        fftest::TempDir dir;  // the run's save and events file
+        try {
+            const RoundFigures f = playRound(dir.path());
+            state.SetIterationTime(f.wallSeconds);
+            sum.bootWallSeconds += f.bootWallSeconds;
+            sum.roundFrames += f.roundFrames;
+            sum.roundGameSeconds += f.roundGameSeconds;
+            sum.roundWallSeconds += f.roundWallSeconds;
+            sum.won += f.won;
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+    if (sum.roundWallSeconds <= 0.0) return;
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["frames_per_s"] = static_cast<double>(sum.roundFrames) / sum.roundWallSeconds;
+    state.counters["game_per_wall"] = sum.roundGameSeconds / sum.roundWallSeconds;
+    state.counters["round_frames"] = static_cast<double>(sum.roundFrames) / runs;
+    state.counters["boot_ms"] = sum.bootWallSeconds * 1e3 / runs;
+    state.counters["won"] = sum.won / runs;
+}
+BENCHMARK(BM_WoodenManHeadless)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace

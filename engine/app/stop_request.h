@@ -1,0 +1,26 @@
+// A way for game code to end the run: the App provides one to its world as a service, and the
+// run loop stops, with exit status 0, after the frame in which the stop was asked for.
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace ff {
+
+class StopRequest {
+public:
+    // The first reason given is kept; later requests change nothing.
+    void request(std::string reason) {
+        if (requested_) return;
+        requested_ = true;
+        reason_ = std::move(reason);
+    }
+    bool requested() const { return requested_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    bool requested_ = false;
+    std::string reason_;
+};
+
+}  // namespace ff

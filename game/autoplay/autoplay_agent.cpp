@@ -1,0 +1,218 @@
+// The autoplay agent's decisions, one set per frame, made before the frame's input is applied
+// so that what it queues arrives in that same frame.
+#include "game/autoplay/autoplay_agent.h"
+
+#include "engine/app/stop_request.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/scene/world.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/rect.h"
+#include "engine/ui/ui_system.h"
+#include "game/shell/level_manager.h"
+#include "game/ui/ui_manager.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace fivefold {
+namespace {
+
+constexpr const char* kMainMenu = "View - Main Menu";
+constexpr const char* kStartButton = "UIButton - tap to start";
+constexpr const char* kRedLightView = "View - WoodenMan";
+
+// Each result popup and the button that answers it (the rewarded ones need an ad service).
+struct PopupAnswer {
+    const char* popup;
+    const char* button;
+};
+constexpr PopupAnswer kPopupAnswers[] = {{"UIPopup - Victory", "UIButton - Normal Claim"},
+                                         {"UIPopup - Defeat", "UIButton - Retry"}};
+
+// The lights are lit white and dark black; anything brighter than mid-grey counts as lit.
+bool lit(const UIManager& ui, const char* image) {
+    const ff::UiImage* light = UIManager::LookUp(ui.imageDic, image);
+    if (!light || !light->gameObject().activeInHierarchy()) return false;
+    return light->color.r + light->color.g + light->color.b > 1.5f;
+}
+
+AutoplayAgent::Light lightOf(const UIManager& ui) {
+    const bool green = lit(ui, "Green Light"), yellow = lit(ui, "Yellow Light"), red = lit(ui, "Red Light");
+    if (red) return AutoplayAgent::Light::Red;
+    if (yellow) return AutoplayAgent::Light::Yellow;
+    return green ? AutoplayAgent::Light::Green : AutoplayAgent::Light::None;
+}
+
+const char* nameOf(AutoplayAgent::Light light) {
+    switch (light) {
+        case AutoplayAgent::Light::Green: return "green";
+        case AutoplayAgent::Light::Yellow: return "yellow";
+        case AutoplayAgent::Light::Red: return "red";
+        case AutoplayAgent::Light::None: break;
+    }
+    return "no";  // "no light"
+}
+
+// Up, and no show or hide animation running (a panel that is animating may take no clicks).
+bool settled(const ff::UiPanel* panel) { return panel && panel->isShown() && !panel->isAnimating(); }
+
+bool isMiniGame(const std::string& scene) {
+    return std::find(kSceneCycle.begin(), kSceneCycle.end(), scene) != kSceneCycle.end();
+}
+
+}  // namespace
+
+void AutoplayAgent::install(ff::World& world) {
+    if (!world.hasService<ff::StopRequest>())
+        throw std::logic_error("the autoplay agent needs the world's StopRequest service to end the run");
+    world.provide<AutoplayAgent>(std::make_shared<AutoplayAgent>(world));
+    ff::log::info("autoplay: on; playing by injected pointer input only");
+}
+
+AutoplayAgent::AutoplayAgent(ff::World& world) : world_(world) {
+    subscription_ = world_.phases().frameStart.subscribe([this] {
+        try {
+            act();
+        } catch (const std::exception& e) {
+            ff::log::error("autoplay: this frame's decision failed: {}", e.what());
+        }
+    });
+}
+
+AutoplayAgent::~AutoplayAgent() { world_.phases().frameStart.unsubscribe(subscription_); }
+
+void AutoplayAgent::act() {
+    if (stopped_) return;
+    if (pendingTap_) {
+        world_.input().queuePointer(ff::PointerAction::Up, pendingTap_->at);
+        ff::log::info("autoplay: released \"{}\"", pendingTap_->button);
+        pendingTap_.reset();
+        return;
+    }
+    noteScene();
+    if (!UIManager::Exists()) return;
+    UIManager& ui = UIManager::Instance();
+    if (handlePopups(ui) || handleStartScreen(ui)) return;
+    playRedLight(ui);
+}
+
+// A scene instance ends when its name changes or when every root it had is gone (a retry
+// loads the same scene again; a scene of surviving objects only is never seen to reload).
+void AutoplayAgent::noteScene() {
+    const std::string& name = world_.activeScene().name;
+    const bool same = name == sceneName_ &&
+                      (sceneRoots_.empty() || std::any_of(sceneRoots_.begin(), sceneRoots_.end(),
+                                                          [](const auto& root) { return bool(root); }));
+    if (same) return;
+    sceneName_ = name;
+    sceneRoots_.clear();
+    for (ff::GameObject* root : world_.roots())
+        if (!root->survivesSceneLoad()) sceneRoots_.emplace_back(root);
+    startTapped_ = false;
+    if (!name.empty()) ff::log::info("autoplay: scene \"{}\" is up", name);
+}
+
+bool AutoplayAgent::handlePopups(UIManager& ui) {
+    for (const PopupAnswer& answer : kPopupAnswers) {
+        const ff::UiPopup* popup = UIManager::LookUp(ui.uIPopupDic, answer.popup);
+        if (!popup || !popup->isShown()) {
+            if (tappedPopup_ == answer.popup) tappedPopup_.clear();
+            continue;
+        }
+        if (holding_) {
+            lift("a result popup is up");
+        } else if (tappedPopup_ != answer.popup && settled(popup) && tap(ui, answer.button)) {
+            tappedPopup_ = answer.popup;
+            ff::log::info("autoplay: \"{}\" is up; tapped \"{}\"", answer.popup, answer.button);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool AutoplayAgent::handleStartScreen(UIManager& ui) {
+    if (startTapped_ || !isMiniGame(sceneName_)) return false;
+    glm::vec2 centre;
+    if (!settled(UIManager::LookUp(ui.uIViewDic, kMainMenu)) || !tappable(ui, kStartButton, centre))
+        return false;
+    if (holding_) {
+        lift("the start screen is up");
+        return true;
+    }
+    if (sceneName_ != kFirstScene) {
+        ff::log::info("autoplay: cannot play \"{}\" yet; stopping", sceneName_);
+        world_.service<ff::StopRequest>().request("autoplay cannot play \"" + sceneName_ + "\" yet");
+        stopped_ = true;
+        return true;
+    }
+    if (tap(ui, kStartButton)) {
+        startTapped_ = true;
+        ff::log::info("autoplay: start screen of \"{}\"; tapped \"{}\"", sceneName_, kStartButton);
+    }
+    return true;
+}
+
+// Run on green only: the finger goes down when the green light is the only one lit and comes
+// up as soon as anything else shows, well before the warden's grace time after the turn ends.
+void AutoplayAgent::playRedLight(UIManager& ui) {
+    const bool racing = startTapped_ && sceneName_ == kFirstScene &&
+                        [&] {
+                            const ff::UiView* view = UIManager::LookUp(ui.uIViewDic, kRedLightView);
+                            return view && view->isShown();
+                        }();
+    const Light light = racing ? lightOf(ui) : Light::None;
+    if (light == Light::Green && !holding_) {
+        if (const std::optional<glm::vec2> at = freePoint()) {
+            press(*at);
+            holding_ = at;
+            ff::log::info("autoplay: green light; finger down at ({:.0f}, {:.0f})", at->x, at->y);
+        }
+    } else if (light != Light::Green && holding_) {
+        lift(racing ? std::string(nameOf(light)) + " light" : "the race is over");
+    }
+}
+
+bool AutoplayAgent::tappable(UIManager& ui, const std::string& button, glm::vec2& centre) {
+    ff::Button* target = UIManager::LookUp(ui.uIButtonDic, button);
+    if (!target || !target->gameObject().activeInHierarchy() || !target->interactable) return false;
+    ff::UiRect* rect = target->gameObject().getComponent<ff::UiRect>();
+    if (!rect) return false;
+    ff::UiSystem& system = ff::UiSystem::of(world_);
+    system.updateLayout();
+    centre = rect->screenRect().center();
+    return system.controlAt(centre) == target;
+}
+
+bool AutoplayAgent::tap(UIManager& ui, const std::string& button) {
+    glm::vec2 centre;
+    if (!tappable(ui, button, centre)) return false;
+    press(centre);
+    pendingTap_ = PendingTap{centre, button};
+    return true;
+}
+
+void AutoplayAgent::press(glm::vec2 at) { world_.input().queuePointer(ff::PointerAction::Down, at); }
+
+void AutoplayAgent::lift(const std::string& why) {
+    world_.input().queuePointer(ff::PointerAction::Up, *holding_);
+    holding_.reset();
+    ff::log::info("autoplay: {}; finger up", why);
+}
+
+std::optional<glm::vec2> AutoplayAgent::freePoint() {
+    ff::UiSystem& system = ff::UiSystem::of(world_);
+    system.updateLayout();
+    const glm::vec2 screen = system.screenSize();
+    constexpr float kFractions[] = {0.5f, 0.3f, 0.7f, 0.15f, 0.85f};
+    for (float fy : kFractions)
+        for (float fx : kFractions) {
+            const glm::vec2 at = screen * glm::vec2(fx, fy);
+            if (!system.controlAt(at)) return at;
+        }
+    return std::nullopt;
+}
+
+}  // namespace fivefold

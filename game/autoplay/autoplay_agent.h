@@ -1,0 +1,77 @@
+// The autoplay agent: plays the game the way a player's finger would, by queuing pointer
+// presses, moves and releases into the engine's input queue at the start of each frame. It only
+// reads what the screen shows (the active scene, which views and popups are up, the colours of
+// the red-light game's lights, where buttons are) and never calls game code or sets its state.
+#pragma once
+
+#include "engine/core/event.h"
+#include "engine/scene/handle.h"
+
+#include <glm/vec2.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ff {
+class GameObject;
+class World;
+}  // namespace ff
+
+namespace fivefold {
+
+class UIManager;
+
+class AutoplayAgent {
+public:
+    // What the red-light game's lights show.
+    enum class Light { None, Green, Yellow, Red };
+
+    // Makes an agent for world and keeps it there as a service; from the next frame on it acts
+    // at the start of every frame. The world must provide a ff::StopRequest (the agent ends the
+    // run through it on a scene it cannot play); throws std::logic_error when it does not.
+    static void install(ff::World& world);
+
+    explicit AutoplayAgent(ff::World& world);
+    ~AutoplayAgent();
+    AutoplayAgent(const AutoplayAgent&) = delete;
+    AutoplayAgent& operator=(const AutoplayAgent&) = delete;
+
+private:
+    struct PendingTap {
+        glm::vec2 at;
+        std::string button;
+    };
+
+    void act();
+    void noteScene();
+    // True when a result popup is up, answered or not (so nothing else is done this frame).
+    bool handlePopups(UIManager& ui);
+    // True when the start screen is up (so nothing else is done this frame).
+    bool handleStartScreen(UIManager& ui);
+    void playRedLight(UIManager& ui);
+
+    // Presses the registered button at its centre when the event system would hand the press
+    // to it there; its release follows next frame. False when it cannot be tapped yet.
+    bool tap(UIManager& ui, const std::string& button);
+    bool tappable(UIManager& ui, const std::string& button, glm::vec2& centre);
+    void press(glm::vec2 at);
+    void lift(const std::string& why);
+    // A screen point where a press reaches no control: the centre, else the first free point
+    // of a fixed grid.
+    std::optional<glm::vec2> freePoint();
+
+    ff::World& world_;
+    ff::Subscription subscription_ = 0;
+
+    std::string sceneName_;
+    std::vector<ff::Ref<ff::GameObject>> sceneRoots_;  // the scene instance seen last
+    bool startTapped_ = false;                         // in this scene instance
+    std::string tappedPopup_;                          // the popup opening already answered
+    std::optional<PendingTap> pendingTap_;             // pressed last frame, released this one
+    std::optional<glm::vec2> holding_;                 // where the finger is held down
+    bool stopped_ = false;
+};
+
+}  // namespace fivefold

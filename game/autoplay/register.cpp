@@ -1,0 +1,14 @@
+// Registers the autoplay agent: every run started with --autoplay gets one.
+#include "engine/app/app.h"
+#include "game/autoplay/autoplay_agent.h"
+#include "game/registration.h"
+
+namespace fivefold {
+
+void registerAutoplay() {
+    ff::App::addInstaller("autoplay", [](ff::World& world, const ff::RunOptions& options) {
+        if (options.autoplay) AutoplayAgent::install(world);
+    });
+}
+
+}  // namespace fivefold

@@ -1,0 +1,41 @@
+// The red-light components' shared helpers.
+#include "game/games/redlight/klutz_common.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "game/audio/audio_manager.h"
+
+#include <stdexcept>
+
+namespace fivefold::Klutz {
+
+const ConfigTableSO& KlutzTable(const char* who) {
+    const auto& table = IDC::Instance().configTableSO;
+    if (!table)
+        throw std::logic_error(std::string(who) +
+                               ": no tuning table is loaded in IDC.configTableSO");
+    return *table;
+}
+
+void PlayEffect(const std::string& audioName) {
+    if (AudioManager::Exists()) AudioManager::Instance().PlayEffectAudio(audioName);
+}
+
+void StopEffect() {
+    if (AudioManager::Exists()) AudioManager::Instance().StopEffectAudio();
+}
+
+void CrossFadeToStopPose(ff::Animator& animator, const ConfigTableSO& table) {
+    const auto& poses = table.animationsForStopPose;
+    if (poses.empty()) {
+        ff::log::error("{}: animationsForStopPose is empty; expected at least one stop pose",
+                       animator.gameObject().name());
+        return;
+    }
+    // The upper end is exclusive, so the list's last clip is never drawn.
+    const int index = ff::Random::shared().range(0, static_cast<int>(poses.size()) - 1);
+    animator.crossFade(poses[static_cast<std::size_t>(index)], table.aniCrossFadeFloat);
+}
+
+}  // namespace fivefold::Klutz

@@ -1,0 +1,183 @@
+// The player runner: start button, input, the finish line and the two result routines.
+#include "game/games/redlight/klutz_player.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+#include "game/games/redlight/klutz_common.h"
+#include "game/games/redlight/klutz_prisoner_ai.h"
+#include "game/games/redlight/klutz_ray_gun.h"
+#include "game/games/redlight/klutz_warden_ai.h"
+#include "game/monetize/ad_manager.h"
+#include "game/monetize/tracking_proxy.h"
+#include "game/shell/save_manager.h"
+#include "game/shell/time_manager.h"
+#include "game/ui/ui_manager.h"
+
+#include <fmt/format.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace fivefold::Klutz {
+namespace {
+
+constexpr const char* kStartButton = "UIButton - tap to start";
+
+// "<current level>,<total playgrounds>" as the saved data holds them now.
+std::string LevelAndPlaygrounds() {
+    const SaveManager& save = SaveManager::Instance();
+    return fmt::format("{0},", save.GetCurrentLevelNumber()) +
+           fmt::format("{0}", save.GetTotalNumberOfPlaygrounds());
+}
+
+// Removing the countdown's object ends the countdown.
+void StopCountdown(ff::World& world) {
+    if (TimeManager* countdown = world.findObjectOfType<TimeManager>()) countdown->Stop();
+}
+
+}  // namespace
+
+void KlutzPlayer::onCreate() {
+    prisonerAni = gameObject().getComponent<ff::Animator>();
+    const ff::Ref<KlutzPlayer> self(this);
+    onPlayerDeath.subscribe([self] {
+        if (self) self->StartLose();
+    });
+    UIManager& ui = UIManager::Instance();
+    ui.SetTxt("Start title", KlutzTable("KlutzPlayer").woodenManStartGameTextValue);
+    ui.SetButtonListener(kStartButton, [self] {
+        if (self) self->bindTask(self->StartGame().frame());
+    });
+}
+
+ff::Task<void> KlutzPlayer::StartGame() {
+    UIManager& ui = UIManager::Instance();
+    ui.ShowUIView(kWoodenManView);
+    ui.HideUIView("View - Main Menu");
+    world().setTimeScale(1.0f);
+    co_await ff::Delay{500};
+    setEnabled(true);
+    for (KlutzPrisonerAI* runner : world().findObjectsOfType<KlutzPrisonerAI>())
+        runner->setEnabled(true);
+    SaveManager::Instance().UpdateCurrentLevelNumber();
+}
+
+void KlutzPlayer::start() {
+    const SaveManager& save = SaveManager::Instance();
+    TrackingProxy::Track("Level Start", fmt::format("{0},{1}", save.GetCurrentLevelNumber(),
+                                                    save.GetTotalNumberOfPlaygrounds()));
+    const ConfigTableSO& table = KlutzTable("KlutzPlayer");
+    playerCanRotAngle = static_cast<float>(table.playerCanRotAngle);
+    playerRotDpi = table.playerAngleControllDpi;
+    m_warden = world().findObjectOfType<KlutzWardenAI>();
+    if (!m_warden)
+        ff::log::warn("KlutzPlayer on '{}': no KlutzWardenAI in the scene; the runner cannot run",
+                      gameObject().name());
+    if (prisonerAni) prisonerAni->crossFade("Standing Idle", table.aniCrossFadeFloat);
+}
+
+void KlutzPlayer::frameStep() {
+    IDC& idc = IDC::Instance();
+    if (idc.isTimeOut) {
+        StartLose();
+        idc.isTimeOut = false;
+    }
+    if (isGameOver || !m_warden) return;
+    const auto& touches = world().input().touches();
+    if (!touches.empty()) {
+        if (isFirstTouch) {
+            // The touch that started the race is not a step.
+            isFirstTouch = false;
+            return;
+        }
+        RunWithTouch(touches.front().delta);
+    } else if (m_warden->isPlayerMoving) {
+        StopMove();
+    }
+}
+
+void KlutzPlayer::RunWithTouch(const glm::vec2& fingerMovement) {
+    const ConfigTableSO& table = KlutzTable("KlutzPlayer");
+    if (!m_warden->isPlayerMoving) {
+        PlayEffect("FootSteps");
+        if (prisonerAni) prisonerAni->crossFade("Run", table.aniCrossFadeFloat);
+        m_warden->isPlayerMoving = true;
+    }
+    ff::Transform& t = transform();
+    t.translate({0.0f, 0.0f, table.playerMoveSpeed * world().time().deltaTime()});
+    // The limit acts on the heading left by earlier frames, before this frame's turn.
+    const float limit = std::sin(glm::radians(playerCanRotAngle) / 2.0f);
+    glm::quat heading = t.localRotation();
+    heading.y = std::clamp(heading.y, -limit, limit);
+    t.setLocalRotation(heading);
+    t.rotate({0.0f, fingerMovement.x * playerRotDpi, 0.0f}, ff::Space::World);
+}
+
+void KlutzPlayer::StopMove() {
+    StopEffect();
+    transform().setRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (prisonerAni) CrossFadeToStopPose(*prisonerAni, KlutzTable("KlutzPlayer"));
+    m_warden->isPlayerMoving = false;
+}
+
+void KlutzPlayer::triggerEnter(ff::Component& otherCollider) {
+    if (otherCollider.gameObject().compareTag("Redline")) StartWin();
+}
+
+// A round ends once. A time-out leaves the warden's moving flag set, so its next kill phase
+// runs onPlayerDeath again; a time-out can also come after the win. Neither may count the
+// round twice or open a second popup.
+void KlutzPlayer::StartWin() {
+    if (isGameOver) return;
+    startRoutine(Win());
+}
+
+void KlutzPlayer::StartLose() {
+    if (isGameOver) return;
+    startRoutine(Lose());
+}
+
+ff::Routine KlutzPlayer::Win() {
+    // The table is read anew after each wait: a scene load may replace it meanwhile.
+    const float fade = KlutzTable("KlutzPlayer").aniCrossFadeFloat;
+    isGameOver = true;
+    onPlayerWin.raise();
+    SaveManager& save = SaveManager::Instance();
+    save.UpdateTotalNumberOfPlaygrounds();
+    StopEffect();
+    UIManager::Instance().HideUIView(kWoodenManView);
+    // Only the warden's component goes: its animator keeps the pose it has.
+    if (m_warden) world().destroy(*m_warden);
+    if (prisonerAni) prisonerAni->crossFade("Finish Line", fade);
+    StopCountdown(world());
+    save.SetPlayingSceneName(kNextSceneAfterWoodenMan);
+    co_await ff::WaitSeconds{1.0};
+    UIManager::Instance().ShowVictoryParticle();
+    co_await ff::WaitSeconds{KlutzTable("KlutzPlayer").uiShowTimeWhenGameWin};
+    AdManager::ShowInterstitial([] {
+        ff::World& world = ff::World::current();
+        if (ff::GameObject* light = world.findWithTag("Directional Light")) world.destroy(*light);
+        PlayEffect("Victory");
+        UIManager::Instance().ShowVictoryPopup(kNextSceneAfterWoodenMan, false);
+    });
+    TrackingProxy::Track("Show Ad Int", LevelAndPlaygrounds());
+}
+
+ff::Routine KlutzPlayer::Lose() {
+    isGameOver = true;
+    SaveManager::Instance().UpdateTotalNumberOfPlaygrounds();
+    UIManager::Instance().HideUIView(kWoodenManView);
+    KlutzRayGun::Instance().Shoot(gameObject());
+    StopCountdown(world());
+    co_await ff::WaitSeconds{KlutzTable("KlutzPlayer").uiShowTimeWhenGameLose};
+    AdManager::ShowInterstitial([] {
+        PlayEffect("Defeat");
+        UIManager::Instance().ShowDefeatPopup(kNextSceneAfterWoodenMan, false);
+    });
+    TrackingProxy::Track("Show Ad Int", LevelAndPlaygrounds());
+}
+
+}  // namespace fivefold::Klutz

@@ -1,0 +1,27 @@
+// Registers the red-light game's components. The spawner's first frame comes before the
+// warden's, which watches only the runners already listed.
+#include "game/registration.h"
+
+#include "engine/anim/animator.h"
+#include "engine/scene/fields.h"
+#include "game/games/redlight/klutz_player.h"
+#include "game/games/redlight/klutz_prisoner_ai.h"
+#include "game/games/redlight/klutz_ray_gun.h"
+#include "game/games/redlight/klutz_warden_ai.h"
+
+namespace fivefold {
+
+void registerRedLight() {
+    using namespace Klutz;
+    ff::registerComponent<KlutzRayGun>("KlutzRayGun").order(-100);
+    ff::registerComponent<KlutzPrisonerAIMaker>("KlutzPrisonerAIMaker").order(-20);
+    ff::registerComponent<KlutzWardenAI>("KlutzWardenAI")
+        .field("klutzWardenAni", &KlutzWardenAI::klutzWardenAni)
+        .order(-10);
+    ff::registerComponent<KlutzPlayer>("KlutzPlayer");
+    ff::registerComponent<KlutzPrisonerAI>("KlutzPrisonerAI");
+    ff::registerComponent<KlutzRay>("KlutzRay");
+    ff::registerComponent<KlutzRayBlood>("KlutzRayBlood");
+}
+
+}  // namespace fivefold

@@ -1,0 +1,267 @@
+// The autoplay agent through the real engine: what it taps and when it holds, seen only in the
+// input it injects. The tests play the game's part themselves: they bind the buttons, show the
+// views and popups and light the lights; the agent only reads them.
+#include "tests/game/ui/ui_game_world.h"
+
+#include "engine/app/stop_request.h"
+#include "game/autoplay/autoplay_agent.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using fivefold::AutoplayAgent;
+
+const glm::vec2 kStart{540, 400};
+const glm::vec2 kLeftButton{300, 800};
+const glm::vec2 kRightButton{780, 800};
+const glm::vec2 kCentre{540, 960};  // where a held finger would go if nothing were there
+
+// What the pointer did in one frame.
+struct Pointer {
+    bool down, up, held;
+    glm::vec2 at;
+};
+
+class AutoplayAgentTest : public fftest::UiGameWorld {
+protected:
+    void SetUp() override {
+        UiGameWorld::SetUp();
+        ff::GameObject& menu = control<ff::UiView>("View - Main Menu").gameObject();
+        button("UIButton - tap to start", kStart, &menu);
+        button("UIButton - Store_1", kCentre, &menu);
+        ff::GameObject& race = control<ff::UiView>("View - WoodenMan").gameObject();
+        button("Race Centre Button", kCentre, &race);
+        for (const char* light : {"Green Light", "Yellow Light", "Red Light"})
+            control<ff::UiImage>(light, &race).raycastTarget = false;
+        ff::GameObject& victory = control<ff::UiPopup>("UIPopup - Victory").gameObject();
+        button("UIButton - RV CLAIM", kLeftButton, &victory);
+        button("UIButton - Normal Claim", kRightButton, &victory);
+        ff::GameObject& defeat = control<ff::UiPopup>("UIPopup - Defeat").gameObject();
+        button("UIButton - RV NEXT", kLeftButton, &defeat);
+        button("UIButton - Retry", kRightButton, &defeat);
+        ui().InitDic();
+        setLights(false, false, false);
+        // The race's start as the game does it: its view up, the start screen away.
+        countClicks("UIButton - tap to start", [this] {
+            ui().ShowUIView("View - WoodenMan", "View - Main Menu");
+        });
+        for (const char* name : {"UIButton - Normal Claim", "UIButton - Retry", "UIButton - RV CLAIM",
+                                 "UIButton - RV NEXT", "UIButton - Store_1", "Race Centre Button"})
+            countClicks(name);
+
+        world->provide<ff::StopRequest>(stop);
+        AutoplayAgent::install(*world);
+    }
+
+    void countClicks(const std::string& name, std::function<void()> then = [] {}) {
+        ui().SetButtonListener(name, [this, name, then] {
+            ++clicks[name];
+            then();
+        });
+    }
+    void setLights(bool green, bool yellow, bool red) {
+        const auto colour = [](bool lit) { return lit ? glm::vec4(1.0f) : glm::vec4(0, 0, 0, 1); };
+        ui().imageDic.at("Green Light")->color = colour(green);
+        ui().imageDic.at("Yellow Light")->color = colour(yellow);
+        ui().imageDic.at("Red Light")->color = colour(red);
+    }
+    ff::UiPanel& panel(const std::string& name) {
+        if (ui().uIViewDic.count(name)) return *ui().uIViewDic.at(name);
+        return *ui().uIPopupDic.at(name);
+    }
+
+    // Runs frames and keeps what the pointer did in each.
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            steps(1);
+            const ff::Input& in = world->input();
+            pointer.push_back({in.pointerDown(), in.pointerUp(), in.pointerHeld(), in.pointerPosition()});
+        }
+    }
+    int presses() const {
+        int n = 0;
+        for (const Pointer& p : pointer) n += p.down;
+        return n;
+    }
+    // The start screen up and settled, the start tapped, the race view up.
+    void startTheRace() {
+        ui().ShowUIView("View - Main Menu");
+        run(30);
+        ASSERT_EQ(clicks["UIButton - tap to start"], 1);
+        ASSERT_TRUE(panel("View - WoodenMan").isShown());
+        pointer.clear();
+    }
+
+    std::shared_ptr<ff::StopRequest> stop = std::make_shared<ff::StopRequest>();
+    std::map<std::string, int> clicks;
+    std::vector<Pointer> pointer;
+};
+
+TEST_F(AutoplayAgentTest, TapsStartOnceTheStartScreenHasSettledWithAPressAndALaterRelease) {
+    run(10);
+    EXPECT_EQ(presses(), 0) << "nothing to do before the start screen shows";
+
+    ui().ShowUIView("View - Main Menu");
+    for (int i = 0; i < 60 && clicks["UIButton - tap to start"] == 0; ++i) {
+        const bool animating = panel("View - Main Menu").isAnimating();
+        run(1);
+        if (animating) {
+            EXPECT_FALSE(pointer.back().down) << "pressed while the start screen was still animating";
+        }
+    }
+    ASSERT_EQ(clicks["UIButton - tap to start"], 1);
+    // The press in one frame at the button's centre, the release (and the click) in the next.
+    ASSERT_GE(pointer.size(), 2u);
+    const Pointer& press = pointer[pointer.size() - 2];
+    const Pointer& release = pointer.back();
+    EXPECT_TRUE(press.down && !press.up);
+    EXPECT_TRUE(release.up && !release.down);
+    EXPECT_NEAR(press.at.x, kStart.x, 1.0f);
+    EXPECT_NEAR(press.at.y, kStart.y, 1.0f);
+    EXPECT_FALSE(logged("autoplay: start screen of \"WoodenMan\"; tapped \"UIButton - tap to start\"").empty());
+
+    // The start screen coming back in the same scene is not the next game's: no second start.
+    ui().ShowUIView("View - Main Menu", "View - WoodenMan");
+    run(60);
+    EXPECT_EQ(clicks["UIButton - tap to start"], 1);
+    EXPECT_EQ(clicks["UIButton - Store_1"], 0);
+}
+
+TEST_F(AutoplayAgentTest, AReloadedSceneIsStartedAgain) {
+    startTheRace();
+    // As a retry does: the start screen first, the same scene's new copy a frame or two later.
+    fivefold::LevelManager::Instance().LoadSceneByCatalog("WoodenMan");
+    run(60);
+    EXPECT_EQ(loadsOf("WoodenMan"), 2);
+    EXPECT_EQ(clicks["UIButton - tap to start"], 2);
+}
+
+TEST_F(AutoplayAgentTest, HoldsStillOnGreenAndLiftsTheFingerAtAnyOtherLight) {
+    startTheRace();
+    struct Phase {
+        const char* name;
+        bool green, yellow, red;
+        bool held;
+    };
+    // The warden's cycle: green, yellow, red while turning and killing, yellow again while it
+    // turns away, then green; and lights that are all dark (the cycle stopped) or all lit.
+    const Phase cycle[] = {{"green", true, false, false, true},     {"yellow", false, true, false, false},
+                           {"red", false, false, true, false},      {"yellow back", false, true, false, false},
+                           {"green again", true, false, false, true}, {"dark", false, false, false, false},
+                           {"green", true, false, false, true},      {"all lit", true, true, true, false}};
+    for (const Phase& phase : cycle) {
+        SCOPED_TRACE(phase.name);
+        setLights(phase.green, phase.yellow, phase.red);
+        const bool wasHeld = world->input().pointerHeld();
+        run(1);
+        // The agent answers in the very next frame.
+        EXPECT_EQ(pointer.back().held, phase.held);
+        if (phase.held && !wasHeld) {
+            EXPECT_EQ(ff::UiSystem::of(*world).controlAt(pointer.back().at), nullptr)
+                << "the held finger must not press a button";
+        }
+        if (!phase.held && wasHeld) {
+            EXPECT_TRUE(pointer.back().up);
+        }
+        // Held still: the finger never slides, so the runner runs straight.
+        run(30);
+        for (const Pointer& p : std::vector<Pointer>(pointer.end() - 30, pointer.end()))
+            EXPECT_EQ(p.held, phase.held);
+        for (const ff::Touch& t : world->input().touches()) EXPECT_EQ(t.delta, glm::vec2(0.0f));
+    }
+    EXPECT_EQ(clicks["Race Centre Button"], 0);
+    EXPECT_FALSE(logged("autoplay: green light; finger down at").empty());
+    EXPECT_FALSE(logged("autoplay: yellow light; finger up").empty());
+    EXPECT_FALSE(logged("autoplay: red light; finger up").empty());
+}
+
+TEST_F(AutoplayAgentTest, NeverHoldsOutsideTheRace) {
+    setLights(true, false, false);
+    // The start screen is up: green is lit, but the race has not started.
+    ui().ShowUIView("View - Main Menu");
+    run(10);
+    EXPECT_EQ(presses(), 0);
+    startTheRace();
+    run(2);
+    ASSERT_TRUE(pointer.back().held);
+    // The race over (its view hidden, as a win or a loss does), the light still green.
+    ui().HideUIView("View - WoodenMan");
+    run(2);
+    EXPECT_FALSE(pointer.back().held);
+    EXPECT_FALSE(logged("autoplay: the race is over; finger up").empty());
+    pointer.clear();
+    run(60);
+    EXPECT_EQ(presses(), 0);
+}
+
+struct PopupCase {
+    const char* popup;
+    const char* answer;
+};
+
+class AutoplayPopupTest : public AutoplayAgentTest, public ::testing::WithParamInterface<PopupCase> {};
+
+TEST_P(AutoplayPopupTest, LiftsTheFingerWaitsForTheShowAnimationAndTapsTheAnswerOnce) {
+    const PopupCase& c = GetParam();
+    startTheRace();
+    setLights(true, false, false);
+    run(2);
+    ASSERT_TRUE(pointer.back().held);
+
+    // The popup opens while the finger is down and the light still green.
+    panel(c.popup).show();
+    run(1);
+    EXPECT_FALSE(pointer.back().held);
+    for (int i = 0; i < 60 && clicks[c.answer] == 0; ++i) {
+        const bool animating = panel(c.popup).isAnimating();
+        run(1);
+        if (animating) {
+            EXPECT_FALSE(pointer.back().down) << "pressed while the popup was still animating";
+        }
+    }
+    EXPECT_EQ(clicks[c.answer], 1);
+    EXPECT_FALSE(logged(std::string("autoplay: \"") + c.popup + "\" is up; tapped \"" + c.answer + "\"").empty());
+
+    // This opening is answered: the agent neither taps again nor holds while it stays up.
+    run(60);
+    EXPECT_EQ(clicks[c.answer], 1);
+    EXPECT_FALSE(pointer.back().held);
+    // The next opening is answered again.
+    panel(c.popup).hide();
+    run(30);
+    panel(c.popup).show();
+    run(60);
+    EXPECT_EQ(clicks[c.answer], 2);
+    EXPECT_EQ(clicks["UIButton - RV CLAIM"] + clicks["UIButton - RV NEXT"], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Popups, AutoplayPopupTest,
+                         ::testing::Values(PopupCase{"UIPopup - Victory", "UIButton - Normal Claim"},
+                                           PopupCase{"UIPopup - Defeat", "UIButton - Retry"}));
+
+class AutoplayStopTest : public AutoplayAgentTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AutoplayStopTest, StopsTheRunOnTheStartScreenOfAGameItCannotPlay) {
+    const std::string scene = GetParam();
+    fivefold::LevelManager::Instance().LoadSceneByCatalog(scene);
+    run(5);
+    ASSERT_EQ(world->activeScene().name, scene);
+    EXPECT_FALSE(stop->requested()) << "the start screen is still animating";
+    run(60);
+    EXPECT_TRUE(stop->requested());
+    EXPECT_EQ(logged("autoplay: cannot play \"" + scene + "\" yet; stopping").size(), 1u);
+    EXPECT_EQ(presses(), 0);
+    EXPECT_EQ(clicks["UIButton - tap to start"], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherGames, AutoplayStopTest,
+                         ::testing::Values("BuckleSugar", "TugOfWar", "GlassBridge", "SmashFangBao"));
+
+TEST_F(AutoplayAgentTest, AWorldWithoutAStopRequestIsRefused) {
+    ff::World bare;
+    EXPECT_THROW(AutoplayAgent::install(bare), std::logic_error);
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// A red-light field for tests: a data directory of the test's own (two animator controllers,
+// the runner and effect templates, one tuning table and a "WoodenMan" scene), the managers and
+// a master canvas built in code before the scene loads, physics for the trigger contacts, and
+// helpers to press the start button, hold or lift a finger and read the recorded events.
+#pragma once
+
+#include "engine/anim/animator.h"
+#include "engine/core/random.h"
+#include "engine/physics/physics_world.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/rect.h"
+#include "engine/ui/ui_system.h"
+#include "game/games/redlight/klutz_player.h"
+#include "game/games/redlight/klutz_prisoner_ai.h"
+#include "game/games/redlight/klutz_ray_gun.h"
+#include "game/games/redlight/klutz_warden_ai.h"
+#include "game/monetize/ad_manager.h"
+#include "game/shell/config.h"
+#include "game/shell/save_manager.h"
+#include "game/ui/ui_manager.h"
+#include "sdk/event_journal.h"
+#include "tests/engine/ui/ui_fixture.h"
+#include "tests/support/shell_world.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace fftest {
+
+class RedLightWorld : public ShellWorld {
+protected:
+    RedLightWorld() {
+        static const bool engineTypes = (ff::registerEngineTypes(), true);
+        (void)engineTypes;
+        fivefold::AdManager::Reset();
+        sdk::EventJournal::shared().clear();
+        ff::Random::shared().seed(7);
+    }
+    ~RedLightWorld() override {
+        fivefold::AdManager::Reset();
+        sdk::EventJournal::shared().clear();
+    }
+
+    // The tuning table the tests start from: a cycle of 1 s per light, a grace time of 0.5 s
+    // (a fifth of Idle's 2.5 s) and a turn-away of 1.5 s (EnemyTurnForward's length).
+    static nlohmann::json baseTable() {
+        return {{"aniCrossFadeFloat", 0.1},
+                {"uiShowTimeWhenGameWin", 2.0},
+                {"uiShowTimeWhenGameLose", 1.5},
+                {"victoryParticleTemplate", {{"template", "FxConfetti"}}},
+                {"woodenManStartGameTextValue", "Run!"},
+                {"playerMoveSpeed", 6.0},
+                {"playerCanRotAngle", 30},
+                {"playerAngleControllDpi", 0.2},
+                {"prisonerAITemplate", {{"template", "PrisonerAI"}}},
+                {"prisonerAIMoveSpeed", {1.0, 2.0}},
+                {"prisonerAIRandomStopTime", {0.1, 0.2}},
+                {"prisonerAINum", 0},
+                {"animationsForStopPose", {"Stop1", "Stop2", "Stop3"}},
+                {"prisonerAIDestroyTime", {2.0, 3.0}},
+                {"waitHintTunrForwardTime", 1.0},
+                {"waitForwardTime", 1.0},
+                {"waitHintTunrBackTime", 1.0},
+                {"waitBackTime", 1.0},
+                {"rayParticleTemplate", {{"template", "FxRay"}}},
+                {"bloodParticleTemplate", {{"template", "FxBlood"}}}};
+    }
+
+    struct Field {
+        nlohmann::json table = baseTable();
+        bool withMaker = false;      // the spawner object (otherwise no AI runners at all)
+        int countdownTime = 600;     // seconds of the round's countdown
+        bool holdTimeAtZero = true;  // the countdown holds the time scale at 0 until start
+        float redlineZ = 40.0f;      // where the finish line lies ahead of the player
+    };
+
+    // Writes the data, opens the world over it, builds managers and canvas, loads the table
+    // and then the scene; returns once the scene's first frame has run.
+    void begin(const Field& field) {
+        writeData(field);
+        world = std::make_unique<ff::World>(project({"WoodenMan"}));
+        world->setClock(std::make_unique<ff::VirtualClock>());
+        save = ff::SqliteKvStore::open(dir / "save.db");
+        assets = std::make_shared<ff::AssetStore>(*world, data());
+        world->provide<ff::KvStore>(save);
+        world->provide<ff::AssetStore>(assets);
+        ff::installPhysics(*world);
+        ff::UiSystem::of(*world).setTextEngine(std::make_shared<FixedText>());
+        buildManagers();
+        auto table = assets->load<fivefold::ConfigTableSO>("Round1");
+        for (int i = 0; i < 5 && !table.done(); ++i) steps(1);
+        fivefold::IDC::Instance().configTableSO = table.result();
+        (void)assets->loadScene("WoodenMan");
+        for (int i = 0; i < 5 && world->activeScene().name != "WoodenMan"; ++i) steps(1);
+        ASSERT_EQ(world->activeScene().name, "WoodenMan");
+    }
+
+    // The start button's click, then the start routine's real-time wait of 500 ms.
+    void pressStart() {
+        button("UIButton - tap to start").click();
+        advance(0.55);
+    }
+    void touchDown(glm::vec2 at = {540.0f, 500.0f}) {
+        finger = at;
+        world->input().queuePointer(ff::PointerAction::Down, finger);
+    }
+    void slide(float dx) {
+        finger.x += dx;
+        world->input().queuePointer(ff::PointerAction::Move, finger);
+    }
+    void touchUp() { world->input().queuePointer(ff::PointerAction::Up, finger); }
+
+    fivefold::Klutz::KlutzPlayer& player() const {
+        return *world->findObjectOfType<fivefold::Klutz::KlutzPlayer>();
+    }
+    fivefold::Klutz::KlutzWardenAI* warden() const {
+        return world->findObjectOfType<fivefold::Klutz::KlutzWardenAI>();
+    }
+    ff::GameObject& playerObject() const { return player().gameObject(); }
+    std::vector<fivefold::Klutz::KlutzPrisonerAI*> runners() const {
+        return world->findObjectsOfType<fivefold::Klutz::KlutzPrisonerAI>();
+    }
+    ff::Button& button(const std::string& name) const {
+        return *fivefold::UIManager::Instance().uIButtonDic.at(name);
+    }
+    glm::vec4 light(const std::string& name) const {
+        return fivefold::UIManager::Instance().imageDic.at(name)->color;
+    }
+    // Which of the three lights are lit, as "GYR" with '-' for a dark one.
+    std::string lights() const {
+        std::string out;
+        for (const char* name : {"Green Light", "Yellow Light", "Red Light"})
+            out += light(name) == glm::vec4(1.0f) ? name[0] : '-';
+        return out;
+    }
+    bool viewShown(const std::string& name) const {
+        return fivefold::UIManager::Instance().uIViewDic.at(name)->gameObject().activeInHierarchy();
+    }
+    float scaledTime() const { return world->time().time(); }
+
+    // The values of the analytics SDK's records of an event, in order.
+    static std::vector<std::string> eventValues(const std::string& name) {
+        std::vector<std::string> out;
+        for (const sdk::EventRecord& r : sdk::EventJournal::shared().since(0).records)
+            if (r.sdk == "analytics" && r.name == name) out.push_back(r.value.value_or("<none>"));
+        return out;
+    }
+
+    // Frames until pred holds (at most maxSeconds of the virtual clock); false if it never did.
+    template <typename Pred>
+    bool runUntil(Pred pred, double maxSeconds = 20.0) {
+        const int frames = static_cast<int>(maxSeconds * 60.0);
+        for (int i = 0; i < frames; ++i) {
+            if (pred()) return true;
+            steps(1);
+        }
+        return pred();
+    }
+
+    glm::vec2 finger{540.0f, 500.0f};
+
+private:
+    void writeData(const Field& field) {
+        write("animation/runner.json", R"({"states": [
+            {"name": "Standing Idle", "length": 1, "loop": true}, {"name": "Run", "length": 0.8, "loop": true},
+            {"name": "Finish Line", "length": 1}, {"name": "Shot Down", "length": 1},
+            {"name": "Stop1", "length": 1}, {"name": "Stop2", "length": 1}, {"name": "Stop3", "length": 1}]})");
+        write("animation/warden.json", R"({"states": [
+            {"name": "Idle", "length": 2.5, "loop": true}, {"name": "EnemyTurnForward", "length": 1.5},
+            {"name": "EnemyTurnBack", "length": 1}]})");
+        write("templates/prisoner.json", R"({"template": {"name": "PrisonerAI", "tag": "PrisonerAI",
+            "components": [
+              {"type": "Animator", "fields": {"controller": {"asset": "RunnerAnimator"}}},
+              {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [1, 2, 1], "center": [0, 1, 0]}},
+              {"type": "KlutzPrisonerAI", "enabled": false}]}})");
+        write("templates/ray.json", R"({"template": {"name": "FxRay", "components": [{"type": "KlutzRay"}],
+            "children": [{"name": "Beam", "components": [{"type": "ParticleEmitter",
+              "fields": {"playOnCreate": false, "duration": 0.3, "emissionRate": 20}}]}]}})");
+        write("templates/blood.json", R"({"template": {"name": "FxBlood", "components": [
+            {"type": "ParticleEmitter", "fields": {"playOnCreate": false, "duration": 0.3, "emissionRate": 20}},
+            {"type": "KlutzRayBlood"}]}})");
+        write("templates/confetti.json", R"({"template": {"name": "FxConfetti", "components": [
+            {"type": "ParticleEmitter", "fields": {"playOnCreate": false}}]}})");
+        write("round1.json", field.table.dump());
+
+        nlohmann::json objects = nlohmann::json::array();
+        objects.push_back({{"name", "Directional Light"}, {"tag", "Directional Light"}});
+        objects.push_back(
+            {{"name", "Countdown"},
+             {"components",
+              {{{"type", "TimeManager"},
+                {"fields",
+                 {{"countdownTime", field.countdownTime}, {"isTimeScene0", field.holdTimeAtZero}}}}}}});
+        objects.push_back({{"name", "Ray Gun"},
+                           {"position", {0, 3, 60}},
+                           {"components", {{{"type", "KlutzRayGun"}}}}});
+        objects.push_back({{"name", "Warden"},
+                           {"position", {0, 0, 60}},
+                           {"components",
+                            {{{"type", "Animator"},
+                              {"fields", {{"controller", {{"asset", "WardenAnimator"}}}}}},
+                             {{"type", "KlutzWardenAI"}}}}});
+        objects.push_back(
+            {{"name", "Player"},
+             {"tag", "Player"},
+             {"position", {0, 0, -22.6}},
+             {"components",
+              {{{"type", "Animator"}, {"fields", {{"controller", {{"asset", "RunnerAnimator"}}}}}},
+               {{"type", "BoxCollider"},
+                {"fields", {{"isTrigger", true}, {"size", {1, 2, 1}}, {"center", {0, 1, 0}}}}},
+               {{"type", "KlutzPlayer"}, {"enabled", false}}}}});
+        objects.push_back({{"name", "Finish"},
+                           {"tag", "Redline"},
+                           {"position", {0, 0, -22.6 + field.redlineZ}},
+                           {"components",
+                            {{{"type", "BoxCollider"},
+                              {"fields", {{"isTrigger", true}, {"size", {120, 4, 1}}}}}}}});
+        if (field.withMaker)
+            objects.push_back(
+                {{"name", "Prisoner Maker"}, {"components", {{{"type", "KlutzPrisonerAIMaker"}}}}});
+        write("scenes/woodenman.json", nlohmann::json{{"objects", objects}}.dump());
+
+        write("catalog.json",
+              nlohmann::json{
+                  {"assets",
+                   {{"RunnerAnimator", {{"type", "animator"}, {"file", "animation/runner.json"}}},
+                    {"WardenAnimator", {{"type", "animator"}, {"file", "animation/warden.json"}}},
+                    {"PrisonerAI", {{"type", "template"}, {"file", "templates/prisoner.json"}}},
+                    {"FxRay", {{"type", "template"}, {"file", "templates/ray.json"}}},
+                    {"FxBlood", {{"type", "template"}, {"file", "templates/blood.json"}}},
+                    {"FxConfetti", {{"type", "template"}, {"file", "templates/confetti.json"}}},
+                    {"Round1", {{"type", "ConfigTableSO"}, {"file", "round1.json"}}},
+                    {"WoodenMan", {{"type", "scene"}, {"file", "scenes/woodenman.json"}}}}}}
+                  .dump());
+    }
+
+    void buildManagers() {
+        ff::GameObject& managers = world->createObject("Managers");
+        managers.markSurviveSceneLoad();
+        managers.addComponent<fivefold::SaveManager>();
+        managers.addComponent<fivefold::IDC>();
+        managers.addComponent<fivefold::UIManager>();
+        ff::GameObject& canvas = world->createObject(fivefold::kMasterCanvas);
+        canvas.markSurviveSceneLoad();
+        canvas.addComponent<ff::Canvas>();
+        auto uiObject = [&](const std::string& name, ff::GameObject& parent) -> ff::GameObject& {
+            ff::GameObject& o = world->createObject(name, &parent);
+            o.addComponent<ff::UiRect>();
+            return o;
+        };
+        ff::GameObject& gameView = uiObject("View - WoodenMan", canvas);
+        gameView.addComponent<ff::UiView>();
+        for (const char* name : {"Green Light", "Yellow Light", "Red Light"})
+            uiObject(name, gameView).addComponent<ff::UiImage>();
+        ff::GameObject& menu = uiObject("View - Main Menu", canvas);
+        menu.addComponent<ff::UiView>();
+        uiObject("Start title", menu).addComponent<ff::UiLabel>();
+        ff::GameObject& start = uiObject("UIButton - tap to start", menu);
+        start.addComponent<ff::UiImage>();
+        start.addComponent<ff::Button>();
+        fivefold::UIManager::Instance().InitDic();
+    }
+};
+
+}  // namespace fftest
