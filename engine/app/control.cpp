@@ -187,7 +187,8 @@ std::string ControlInterface::handle(std::string_view line) {
 }
 
 json ControlInterface::runFrames(std::uint64_t count) {
-    for (std::uint64_t i = 0; i < count && !app_.limitReached(); ++i) app_.step();
+    for (std::uint64_t i = 0; i < count && !app_.limitReached() && !app_.quitRequested(); ++i)
+        app_.step();
     return json{{"frame", app_.framesRun()}, {"time", app_.clockSeconds()}};
 }
 
@@ -367,7 +368,7 @@ int runControl(App& app) {
     std::string line;
     while (std::getline(std::cin, line)) {
         std::cout << control.handle(line) << '\n' << std::flush;
-        if (control.quitRequested() || app.limitReached()) break;
+        if (control.quitRequested() || app.limitReached() || app.quitRequested()) break;
     }
     return 0;
 }

@@ -52,7 +52,8 @@ public:
     using Installer = std::function<void(ControlInterface&, App&)>;
     static void addInstaller(std::string name, Installer installer);
 
-    // Runs frames one at a time, stopping early when the run's frame or time limit is reached.
+    // Runs frames one at a time, stopping early when the run's frame or time limit is reached or
+    // the run was asked to stop (the window closed, game code's stop request).
     nlohmann::json runFrames(std::uint64_t count);
 
 private:
@@ -68,7 +69,8 @@ private:
     bool quit_ = false;
 };
 
-// Reads commands from stdin until end of input, "quit" or the run's limit; returns the exit status.
+// Reads commands from stdin until end of input, "quit", the run's limit or a stop request;
+// returns the exit status.
 int runControl(App& app);
 
 }  // namespace ff
