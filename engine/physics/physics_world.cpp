@@ -6,6 +6,7 @@
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
+#include "engine/physics/ragdoll.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
@@ -113,6 +114,14 @@ struct BodySettings {
 BodySettings settingsOf(const Rigidbody& r) {
     return {r.mass,          r.drag,           r.angularDrag,    r.useGravity,
             r.isKinematic,   r.freezePosition, r.freezeRotation, r.freezeAll};
+}
+
+// A bone of a rag-doll that has not been activated: its object or one above it carries a
+// Ragdoll that is still inert.
+bool inInertRagdoll(const Rigidbody& body) {
+    for (const GameObject* o = &body.gameObject(); o; o = o->parent())
+        if (const Ragdoll* ragdoll = o->getComponent<Ragdoll>()) return !ragdoll->isActive();
+    return false;
 }
 
 struct BodyEntry;
@@ -456,7 +465,12 @@ void PhysicsWorld::Impl::refresh(BodyEntry& b, const BodySettings& s) {
     b.body->setWorldTransform(toBt(b.objectPose * Pose{b.centerOfMass}));
     b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
     if (s.isKinematic)
-        dynamics.addRigidBody(b.body.get(), kFixedGroup, kDynamicGroup | kTriggerGroup);
+        // An inert rag-doll's bones stay out of every trigger (a character's own trigger holds
+        // them for good): Bullet makes no pair for a mask that leaves the trigger group out.
+        // Activation makes the bones dynamic, which refreshes them into the usual groups.
+        dynamics.addRigidBody(b.body.get(), kFixedGroup,
+                              inInertRagdoll(*b.component) ? kDynamicGroup
+                                                           : kDynamicGroup | kTriggerGroup);
     else
         dynamics.addRigidBody(b.body.get(), kDynamicGroup, kAllGroups);
     b.inWorld = true;

@@ -212,6 +212,18 @@ TEST_F(JointRagdoll, ActivatedFigureCarriesItsSpeedAndFallsInOnePiece) {
     }
 }
 
+TEST_F(JointRagdoll, TriggersDoNotReportTheBonesOfAnInertFigure) {
+    // A runner's own trigger box around its figure, as the crowd's characters carry.
+    fftest::boxAt(world, "Runner Box", {0.0f, 1.0f, 0.0f}, glm::vec3(1.0f, 2.0f, 1.0f), true)
+        .addComponent<fftest::TriggerLog>();
+    runFixedSteps(5);
+    EXPECT_TRUE(fftest::heardBy("Runner Box").empty());
+    // Active, the bones are bodies like any other.
+    figure.ragdoll->activate();
+    runFixedSteps(2);
+    EXPECT_EQ(fftest::heardBy("Runner Box").size(), figure.bodies.size());
+}
+
 TEST_F(JointRagdoll, RemovingTheFigureMidFallIsClean) {
     ground();
     figure.ragdoll->activate();
