@@ -44,13 +44,13 @@ protected:
     // with the scenes in build order; the first of them is created in the first frame.
     void open(std::vector<std::string> scenes) {
         if (!std::filesystem::exists(data() / "catalog.json")) write("catalog.json", R"({"assets": {}})");
-        world = std::make_unique<ff::World>(project(scenes));
-        world->setClock(std::make_unique<ff::VirtualClock>());
-        save = ff::SqliteKvStore::open(dir / "save.db");
-        assets = std::make_shared<ff::AssetStore>(*world, data());
-        world->provide<ff::KvStore>(save);
-        world->provide<ff::AssetStore>(assets);
+        openOver(data(), project(scenes));
         if (!scenes.empty()) (void)assets->loadScene(scenes.front());
+    }
+    // Opens the world over the game's own data and project, as the game runs them, with no
+    // scene loaded yet.
+    void openShipped() {
+        openOver(FIVEFOLD_DATA_DIR, ff::loadProjectSettings(FIVEFOLD_DATA_DIR));
     }
 
     void steps(int frames) {
@@ -58,6 +58,15 @@ protected:
     }
     // Frames of the virtual clock (1/60 s each) until at least seconds have passed.
     void advance(double seconds) { steps(static_cast<int>(seconds * 60.0 + 0.5)); }
+
+    void openOver(const std::filesystem::path& dataDir, ff::ProjectSettings settings) {
+        world = std::make_unique<ff::World>(std::move(settings));
+        world->setClock(std::make_unique<ff::VirtualClock>());
+        save = ff::SqliteKvStore::open(dir / "save.db");
+        assets = std::make_shared<ff::AssetStore>(*world, dataDir);
+        world->provide<ff::KvStore>(save);
+        world->provide<ff::AssetStore>(assets);
+    }
 
     // Log lines since the fixture was made that contain text.
     static std::vector<std::string> logged(const std::string& text) {

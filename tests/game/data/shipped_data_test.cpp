@@ -124,14 +124,7 @@ constexpr float kOutermostSpawnX = 50.0f;
 
 class ShippedData : public fftest::ShellWorld {
 protected:
-    ShippedData() {
-        world = std::make_unique<ff::World>(ff::loadProjectSettings(kData));
-        world->setClock(std::make_unique<ff::VirtualClock>());
-        save = ff::SqliteKvStore::open(dir / "save.db");
-        assets = std::make_shared<ff::AssetStore>(*world, kData);
-        world->provide<ff::KvStore>(save);
-        world->provide<ff::AssetStore>(assets);
-    }
+    ShippedData() { openShipped(); }
 
     // The asset, once its load has completed in a later frame; null (with a failure) otherwise.
     template <typename T>

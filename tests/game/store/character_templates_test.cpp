@@ -21,12 +21,8 @@ namespace {
 class CharacterTemplates : public fftest::ShellWorld {
 protected:
     void SetUp() override {
-        world = std::make_unique<ff::World>(ff::loadProjectSettings(FIVEFOLD_DATA_DIR));
+        openShipped();
         ff::installPhysics(*world);
-        save = ff::SqliteKvStore::open(dir / "save.db");
-        assets = std::make_shared<ff::AssetStore>(*world, FIVEFOLD_DATA_DIR);
-        world->provide<ff::KvStore>(save);
-        world->provide<ff::AssetStore>(assets);
         for (const fivefold::StoreItem& item :
              assets->loadNow<fivefold::StoreItemListSO>("Hats")->storeItemHome.at(0).storeItemList)
             hats.insert(item.Sprite);
