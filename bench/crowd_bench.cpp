@@ -28,8 +28,6 @@ const double kStep = static_cast<double>(1.0f / 60.0f);
 constexpr int kFrames = 60'000;
 constexpr std::uint64_t kSeed = 7;
 
-ff::Random& draws() { return ff::Random::shared(); }
-
 struct CrowdCounts {
     long entries = 0;  // trigger-enter calls on runners
     long removed = 0;
@@ -70,7 +68,7 @@ public:
         box.size = {0.8f, 2.0f, 0.8f};
         box.isTrigger = true;
         auto& runner = o.addComponent<CrowdRunner>();
-        runner.speed = draws().range(1.0f, 3.0f);
+        runner.speed = world().random().range(1.0f, 3.0f);
         runner.lights = *this;
         runners_.emplace_back(runner);
         ++counts.spawned;
@@ -84,14 +82,14 @@ protected:
             phaseTime_ = 0.0;
             phase_ = (phase_ + 1) % 5;
             if (phase_ == 2)
-                for (const auto& r : runners_) r->stopIn = draws().range(0.1f, 0.8f);
+                for (const auto& r : runners_) r->stopIn = world().random().range(0.1f, 0.8f);
             if (phase_ == 3) watching_ = true;
             if (phase_ == 0) {
                 watching_ = false;
                 for (const auto& r : runners_) {
                     r->moving = true;
                     r->stopIn = -1.0;
-                    r->speed = draws().range(1.0f, 3.0f);
+                    r->speed = world().random().range(1.0f, 3.0f);
                 }
             }
         }
@@ -115,13 +113,13 @@ private:
 
 void CrowdRunner::triggerEnter(ff::Component&) {
     ++lights->counts.entries;
-    transform().rotate({0.0f, static_cast<float>(draws().range(-45, 45)), 0.0f}, ff::Space::World);
+    transform().rotate({0.0f, static_cast<float>(world().random().range(-45, 45)), 0.0f}, ff::Space::World);
 }
 
 class CrowdScene {
 public:
     explicit CrowdScene(int runners) {
-        draws().seed(kSeed);
+        world_.random().seed(kSeed);
         world_.setClock(std::make_unique<ff::VirtualClock>(ff::kFixedStepTicks));
         ff::installPhysics(world_);
         lights_ = world_.createObject("Lights").addComponent<CrowdLights>();

@@ -57,7 +57,7 @@ void BM_RoutineResume(benchmark::State& state) {
 }
 BENCHMARK(BM_RoutineResume)->Arg(10'000);
 
-ff::Task<void> delayLoop() {
+ff::Task<void> delayLoop(ff::World&) {
     for (;;) co_await ff::Delay{0};
 }
 
@@ -65,7 +65,7 @@ void BM_AsyncResume(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     ff::World world;
     std::vector<ff::Task<void>> tasks;
-    for (int i = 0; i < count; ++i) tasks.push_back(delayLoop());
+    for (int i = 0; i < count; ++i) tasks.push_back(delayLoop(world));
     world.step();
     for (auto _ : state) world.step();
     perItem(state, count);

@@ -74,8 +74,7 @@ ff::Image panel(int size) {
 }
 
 // A busy game screen: panels, buttons, icons, bars and a ring timer, plus labels.
-ff::UiDrawList buildCanvas() {
-    ff::SpriteLibrary& sprites = ff::SpriteLibrary::instance();
+ff::UiDrawList buildCanvas(ff::SpriteLibrary& sprites) {
     const ff::Sprite* frame = &sprites.add("bench-panel", panel(48), glm::vec4(12));
     const ff::Sprite* icon = &sprites.add("bench-icon", panel(32));
     ff::UiDrawList list;
@@ -159,7 +158,8 @@ void BM_RenderFrame(benchmark::State& state) {
     RenderRig rig;
     ff::World world;
     buildScene(world);
-    ff::UiDrawList canvas = buildCanvas();
+    ff::SpriteLibrary sprites;
+    ff::UiDrawList canvas = buildCanvas(sprites);
     ff::UiDrawItem& clock = canvas.items.back();  // one label changes every frame, like a timer
     int frame = 0;
     const double cpuStart = processCpuSeconds();

@@ -70,8 +70,8 @@ RoundFigures playRound(const fs::path& dir) {
     for (std::uint64_t frame = 1; frame <= kMaxFrames && !ended; ++frame) {
         app.step();
         if (racing) ++f.roundFrames;
-        if (!fivefold::UIManager::Exists() || app.world().activeScene().name != "WoodenMan") continue;
-        const fivefold::UIManager& ui = fivefold::UIManager::Instance();
+        if (!fivefold::UIManager::Exists(app.world()) || app.world().activeScene().name != "WoodenMan") continue;
+        const fivefold::UIManager& ui = fivefold::UIManager::Instance(app.world());
         if (!racing && panelShown(ui.uIViewDic, "View - WoodenMan")) {
             // The start tap's frame shows the race's view: the round begins after it.
             racing = true;

@@ -1,8 +1,13 @@
-// Registration of everything the game adds to the engine.
+// Registration of everything the game adds to the engine, and the services of its worlds.
 #include "game/game.h"
 
+#include "engine/render/image.h"
+#include "engine/scene/world.h"
 #include "game/monetize/event_commands.h"
+#include "game/monetize/sdk_stand_ins.h"
 #include "game/registration.h"
+
+#include <memory>
 
 namespace fivefold {
 
@@ -15,6 +20,11 @@ void registerGame() {
     registerMonetize();
     registerRedLight();
     registerAutoplay();
+}
+
+void installGameServices(ff::World& world, const ff::SpriteLibrary& sprites) {
+    installMonetize(world);
+    world.provide<ff::SpriteLibrary>(std::make_shared<ff::SpriteLibrary>(sprites));
 }
 
 void registerCommandLine() { addEventsSubcommand(); }

@@ -55,11 +55,6 @@ std::filesystem::path eventsFileNextTo(const std::filesystem::path& savePath) {
     return savePath.parent_path() / "events.jsonl";
 }
 
-EventJournal& EventJournal::shared() {
-    static EventJournal journal;
-    return journal;
-}
-
 void EventJournal::recordTo(const std::filesystem::path& file) {
     std::lock_guard lock(mutex_);
     if (file_ == file) return;

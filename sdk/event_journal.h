@@ -1,5 +1,6 @@
 // What the SDK stand-ins received: every event either SDK is handed, in order, kept in memory
-// for this process and appended to an events file (one JSON object per line) that outlives it.
+// and appended to an events file (one JSON object per line) that outlives the process. Each
+// running game has its own journal, which both of its SDK stand-ins write to.
 //
 // Thread-safe: any thread may add and read.
 #pragma once
@@ -40,16 +41,15 @@ struct RecordsSince {
 
 class EventJournal {
 public:
-    static EventJournal& shared();
-
     // Appends every later record to file as well (creating its directory); the same file again
     // changes nothing. A file that cannot be opened is reported once on the log, and records
     // are then kept in memory only.
     void recordTo(const std::filesystem::path& file);
     void add(EventRecord record);
-    // Records with index >= first; indices count from 0 over the process (or since clear()).
+    // Records with index >= first; indices count from 0 over the journal's life (or since
+    // clear()).
     RecordsSince since(std::uint64_t first) const;
-    // Forgets the records in memory and stops writing to the file (tests).
+    // Forgets the records in memory and stops writing to the file.
     void clear();
 
 private:

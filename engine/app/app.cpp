@@ -74,7 +74,7 @@ App::App(const RunOptions& options, void (*registerGame)()) : options_(options) 
     }
 
     const std::uint64_t seed = options_.seed.value_or(std::random_device{}());
-    Random::shared().seed(seed);
+    world_->random().seed(seed);
     static const char* const kinds[] = {"headless", "offscreen", "windowed"};
     log::info("Fivefold {} starting: {} run at {}x{}, seed {}, save {}, data {}", FIVEFOLD_VERSION,
               kinds[static_cast<int>(presentation)], screen_.x, screen_.y, seed,

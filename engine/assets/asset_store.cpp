@@ -335,6 +335,8 @@ void AssetStore::deliver() {
 
 // --- scenes ------------------------------------------------------------------------------
 
+RoutineContext AssetStore::routineContext() const { return world_.routineContext(); }
+
 Task<void> AssetStore::loadScene(std::string key) {
     std::optional<std::string> problem = keyProblem(key, kSceneAssetType);
     return requestScene(std::move(key), std::move(problem));

@@ -131,6 +131,8 @@ public:
     AssetStore& operator=(const AssetStore&) = delete;
 
     World& world() const { return world_; }
+    // Its scene loads run on the world's scheduler, tied to no component.
+    RoutineContext routineContext() const;
 
     bool contains(std::string_view key) const;
     // The types the key names, in catalogue order; empty for an unknown key.

@@ -154,7 +154,7 @@ Task<void> AudioSource::loadClip(std::string key) {
 }
 
 void AudioSource::onCreate() {
-    if (clipAsset_ && !clip_) bindTask(loadClip(clipAsset_.key()).frame());
+    if (clipAsset_ && !clip_) (void)loadClip(clipAsset_.key());
 }
 
 void AudioSource::onEnable() {

@@ -1,4 +1,4 @@
-// Draws of the shared random generator.
+// Draws of the random generator.
 #include "engine/core/random.h"
 
 namespace ff {
@@ -25,11 +25,6 @@ Key128 Random::key() {
     k.high = engine_();
     k.low = engine_();
     return k;
-}
-
-Random& Random::shared() {
-    static Random instance;
-    return instance;
 }
 
 }  // namespace ff

@@ -1,4 +1,4 @@
-// The shared random generator: one seedable stream for every draw, with draws defined here
+// The random generator: one seedable stream for every draw of a world, with draws defined here
 // (not by the standard library's distributions) so a seed gives the same run everywhere.
 #pragma once
 
@@ -26,9 +26,6 @@ public:
     float value() { return range(0.0f, 1.0f); }
     Key128 key();
     std::uint64_t bits() { return engine_(); }
-
-    // The process-wide generator that game code draws from.
-    static Random& shared();
 
 private:
     std::mt19937_64 engine_;

@@ -126,7 +126,7 @@ void ParticleEmitter::spawn(int count) {
     const int room = std::max(maxParticles, 0) - static_cast<int>(particles_.size());
     count = std::min(count, room);
     const glm::vec3 origin = transform().position();
-    Random& random = Random::shared();
+    Random& random = world().random();
     for (int i = 0; i < count; ++i) {
         LiveParticle p;
         p.position = origin;
@@ -140,7 +140,7 @@ void ParticleEmitter::spawn(int count) {
 
 glm::vec3 ParticleEmitter::launchDirection() const {
     // Uniform over the cap of the cone: cos θ uniform between cos(spread) and 1.
-    Random& random = Random::shared();
+    Random& random = world().random();
     const float cosSpread = std::cos(glm::radians(std::clamp(spread, 0.0f, 180.0f)));
     const float cosTheta = 1.0f - random.value() * (1.0f - cosSpread);
     const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));

@@ -3,11 +3,6 @@
 
 namespace ff {
 
-SpriteLibrary& SpriteLibrary::instance() {
-    static SpriteLibrary library;
-    return library;
-}
-
 const Sprite& SpriteLibrary::add(std::string name, Image image, glm::vec4 border) {
     auto sprite = std::make_shared<Sprite>(Sprite{name, std::move(image), border, ++revision_});
     const Sprite& ref = *sprite;

@@ -35,10 +35,10 @@ struct Sprite {
     std::uint64_t revision = 0;  // changes when the sprite is replaced, so the GPU copy refreshes
 };
 
+// A world's sprites by name (the world's SpriteLibrary service); worlds without one draw
+// images in their plain colour.
 class SpriteLibrary {
 public:
-    static SpriteLibrary& instance();
-
     // Adds or replaces a sprite.
     const Sprite& add(std::string name, Image image, glm::vec4 border = glm::vec4(0.0f));
     const Sprite* find(std::string_view name) const;

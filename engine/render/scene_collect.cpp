@@ -110,7 +110,7 @@ std::optional<glm::mat4> fitShadow(const glm::vec3& lightDirection,
 
 const Sprite* SceneCollector::sprite(const std::string& name) {
     if (name.empty()) return nullptr;
-    const Sprite* found = SpriteLibrary::instance().find(name);
+    const Sprite* found = sprites_ ? sprites_->find(name) : nullptr;
     if (!found && missingSprites_.insert(name).second)
         log::warn(
             "a MeshRenderer names the sprite \"{}\", which the sprite library does not have; drawn "
@@ -215,6 +215,7 @@ const SceneFrame& SceneCollector::collect(const World& world, glm::vec2 screenSi
     transparent_.clear();
     casters_.clear();
     shadowed_.clear();
+    sprites_ = world.findService<SpriteLibrary>();
 
     const Camera* camera = Camera::main(world);
     frame_.hasCamera = camera != nullptr;

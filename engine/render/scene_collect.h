@@ -16,6 +16,7 @@
 namespace ff {
 
 struct Sprite;
+class SpriteLibrary;
 class World;
 
 // One mesh as the GPU reads it per instance (the layout the mesh shader's attributes expect).
@@ -107,6 +108,7 @@ private:
     Bounds gatherMeshes(const World& world);
     void light(const World& world, const Bounds& scene);
     const Sprite* sprite(const std::string& name);
+    const SpriteLibrary* sprites_ = nullptr;  // the world's, during a collect
     void batch(const std::vector<Item>& items, std::vector<DrawBatch>& out);
     void castShadows(const glm::mat4& shadowViewProjection);
 

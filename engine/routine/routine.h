@@ -21,10 +21,13 @@ struct NextFrame {};
 class Routine {
 public:
     struct promise_type {
-        RoutineId id;
+        // Set when the routine is handed to a scheduler (Component::startRoutine).
+        Scheduler* scheduler = nullptr;
+        RoutineId id = 0;
 
-        promise_type() : id(Scheduler::current().registerFrame(handle(), Scheduler::Kind::Timed)) {}
-        ~promise_type() { Scheduler::current().unregisterFrame(id); }
+        ~promise_type() {
+            if (scheduler) scheduler->unregisterFrame(id);
+        }
 
         std::coroutine_handle<promise_type> handle() {
             return std::coroutine_handle<promise_type>::from_promise(*this);
@@ -33,12 +36,12 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_never final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { Scheduler::current().reportError(id, std::current_exception()); }
+        void unhandled_exception() { scheduler->reportError(id, std::current_exception()); }
 
         auto await_transform(WaitSeconds w) {
-            return WaitAwaiter{id, secondsToTicks(w.seconds), false};
+            return WaitAwaiter{scheduler, id, secondsToTicks(w.seconds), false};
         }
-        auto await_transform(NextFrame) { return WaitAwaiter{id, 0, true}; }
+        auto await_transform(NextFrame) { return WaitAwaiter{scheduler, id, 0, true}; }
     };
 
     Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
@@ -47,24 +50,28 @@ public:
         if (handle_) handle_.destroy();  // never started
     }
 
-    // Hands the coroutine over to the scheduler; the Routine is empty afterwards.
-    RoutineId release() {
-        RoutineId id = handle_.promise().id;
+    // Hands the coroutine over to the scheduler, owned by a component; the Routine is empty
+    // afterwards.
+    RoutineId release(Scheduler& scheduler, SlotId owner) {
+        promise_type& promise = handle_.promise();
+        promise.scheduler = &scheduler;
+        promise.id = scheduler.registerFrame(handle_, Scheduler::Kind::Timed, owner);
         handle_ = {};
-        return id;
+        return promise.id;
     }
 
 private:
     struct WaitAwaiter {
+        Scheduler* scheduler;
         RoutineId id;
         Ticks duration;
         bool nextFrame;
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<>) const {
             if (nextFrame)
-                Scheduler::current().waitFrame(id);
+                scheduler->waitFrame(id);
             else
-                Scheduler::current().waitScaled(id, duration);
+                scheduler->waitScaled(id, duration);
         }
         void await_resume() const noexcept {}
     };

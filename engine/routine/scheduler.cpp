@@ -8,25 +8,12 @@
 #include <algorithm>
 
 namespace ff {
-namespace {
-Scheduler* g_current = nullptr;
-}
 
-Scheduler::Scheduler() : previous_(g_current) { g_current = this; }
+Scheduler::~Scheduler() { destroyAll(); }
 
-Scheduler::~Scheduler() {
-    destroyAll();
-    g_current = previous_;
-}
-
-Scheduler& Scheduler::current() {
-    if (!g_current) throw std::logic_error("no routine scheduler: create a World first");
-    return *g_current;
-}
-
-RoutineId Scheduler::registerFrame(std::coroutine_handle<> frame, Kind kind) {
+RoutineId Scheduler::registerFrame(std::coroutine_handle<> frame, Kind kind, SlotId owner) {
     const RoutineId id = ++lastId_;
-    frames_.emplace(id, Frame{frame, kind, {}});
+    frames_.emplace(id, Frame{frame, kind, owner});
     return id;
 }
 
@@ -94,7 +81,7 @@ void Scheduler::beginFrame(std::uint64_t frame, Ticks scaledNow, Ticks realNow) 
 
 bool Scheduler::ownerGone(const Frame& frame) const {
     if (frame.owner.serial == 0) return false;
-    const Component* owner = detail::resolveComponent(frame.owner);
+    const Component* owner = resolveOwner ? resolveOwner(frame.owner) : nullptr;
     if (!owner || owner->removalRequested()) return true;
     return frame.kind == Kind::Timed && !owner->gameObject().activeInHierarchy();
 }

@@ -17,6 +17,8 @@
 
 namespace ff {
 
+class Component;
+
 using RoutineId = std::uint64_t;
 
 struct TaskCancelled : std::runtime_error {
@@ -27,19 +29,17 @@ class Scheduler {
 public:
     enum class Kind { Timed, Async };
 
-    Scheduler();
+    Scheduler() = default;
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    // The scheduler of the running world; one exists while a world exists.
-    static Scheduler& current();
-
-    RoutineId registerFrame(std::coroutine_handle<> frame, Kind kind);
+    // Timed routines: owner is the component they run on. Async: the component they are tied
+    // to, or none for a routine that outlives every component.
+    RoutineId registerFrame(std::coroutine_handle<> frame, Kind kind, SlotId owner = {});
     void unregisterFrame(RoutineId id);
     bool alive(RoutineId id) const { return frames_.count(id) != 0; }
 
-    // Timed routines: owner is the component they run on. Async: the component they are tied to.
     void setOwner(RoutineId id, SlotId component);
     // Runs a frame now (the first run of a timed routine, inside Component::startRoutine).
     void runNow(RoutineId id);
@@ -66,6 +66,8 @@ public:
     void reportError(RoutineId id, std::exception_ptr error);
     // Names a routine's owner for log lines ("Warden.LightCycle on 'Warden'").
     std::function<std::string(SlotId)> describeOwner;
+    // The owning component while it lives; set by the world the scheduler belongs to.
+    std::function<const Component*(SlotId)> resolveOwner;
 
     std::size_t frameCount() const { return frames_.size(); }
     void destroyAll();
@@ -97,7 +99,6 @@ private:
     std::uint64_t frame_ = 0;
     Ticks scaledNow_ = 0;
     Ticks realNow_ = 0;
-    Scheduler* previous_;
 };
 
 }  // namespace ff

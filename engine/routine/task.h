@@ -2,11 +2,18 @@
 // real-time delays (Delay{ms}), a frame (NextFrame{}) or other tasks (asset loads included);
 // continuations run on the main thread in the routine phase of a frame. An error ends only the
 // routine it happens in; it is logged and rethrown at every await of its task.
+//
+// A routine finds its scheduler among its own parameters: a member of a component is tied to
+// that component (cancelled when it is removed or its scene unloads); a member of a world
+// service, or a free function given a World or a Scheduler, is tied to nothing. The first
+// parameter that offers a routineContext() decides; Task::detach() unties a routine that must
+// outlive its component.
 #pragma once
 
 #include "engine/routine/routine.h"
 #include "engine/routine/scheduler.h"
 
+#include <concepts>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -20,18 +27,51 @@ struct Delay {
     std::int64_t milliseconds;
 };
 
+// Where an asynchronous routine runs, and the component it is tied to (none: tied to nothing).
+struct RoutineContext {
+    Scheduler* scheduler = nullptr;
+    SlotId owner;
+};
+
+template <typename T>
+concept OffersRoutineContext = requires(T& t) {
+    { t.routineContext() } -> std::same_as<RoutineContext>;
+};
+
 namespace detail {
+
+template <typename A>
+void takeContext(A& candidate, RoutineContext& found) {
+    if constexpr (OffersRoutineContext<A>)
+        if (!found.scheduler) found = candidate.routineContext();
+}
+
+template <typename... Args>
+RoutineContext contextOf(Args&... args) {
+    static_assert((OffersRoutineContext<Args> || ...),
+                  "an asynchronous routine must be a member of a component or a service, or take a "
+                  "World or Scheduler parameter: that is where it runs");
+    RoutineContext found;
+    (takeContext(args, found), ...);
+    return found;
+}
+
+struct Waiter {
+    Scheduler* scheduler;
+    RoutineId id;
+};
 
 template <typename T>
 struct TaskState {
     bool done = false;
     std::exception_ptr error;
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
-    std::vector<RoutineId> waiters;
+    std::vector<Waiter> waiters;
+    Scheduler* scheduler = nullptr;  // of the routine that completes it; none for a TaskSource
 
     void finish() {
         done = true;
-        for (RoutineId w : std::exchange(waiters, {})) Scheduler::current().makeReady(w);
+        for (const Waiter& w : std::exchange(waiters, {})) w.scheduler->makeReady(w.id);
     }
     void fail(std::exception_ptr e) {
         if (done) return;
@@ -43,7 +83,7 @@ struct TaskState {
 template <typename T>
 struct TaskAwaiter {
     std::shared_ptr<TaskState<T>> state;
-    RoutineId waiter;
+    Waiter waiter;
     bool await_ready() const noexcept { return state->done; }
     void await_suspend(std::coroutine_handle<>) { state->waiters.push_back(waiter); }
     T await_resume() {
@@ -53,14 +93,15 @@ struct TaskAwaiter {
 };
 
 struct SuspendAwaiter {
+    Scheduler* scheduler;
     RoutineId id;
     std::optional<Ticks> delay;  // none: the next frame
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<>) const {
         if (delay)
-            Scheduler::current().waitReal(id, *delay);
+            scheduler->waitReal(id, *delay);
         else
-            Scheduler::current().waitFrame(id);
+            scheduler->waitFrame(id);
     }
     void await_resume() const noexcept {}
 };
@@ -70,28 +111,45 @@ struct SuspendAwaiter {
 template <typename T = void>
 class Task;
 
+namespace detail {
+inline void detachFrame(Scheduler* scheduler, RoutineId frame) {
+    if (scheduler && frame != 0) scheduler->setOwner(frame, SlotId{});
+}
+}  // namespace detail
+
 template <typename T>
 class TaskSource;
 
 template <typename T>
 struct TaskPromiseBase {
     std::shared_ptr<detail::TaskState<T>> state = std::make_shared<detail::TaskState<T>>();
+    Scheduler* scheduler = nullptr;
     RoutineId id = 0;
+
+    void registerWith(RoutineContext context, std::coroutine_handle<> frame) {
+        scheduler = context.scheduler;
+        state->scheduler = scheduler;
+        id = scheduler->registerFrame(frame, Scheduler::Kind::Async, context.owner);
+    }
+    void cancelAndForget() {
+        if (!state->done) state->fail(std::make_exception_ptr(TaskCancelled{}));
+        scheduler->unregisterFrame(id);
+    }
 
     std::suspend_never initial_suspend() noexcept { return {}; }
     std::suspend_never final_suspend() noexcept { return {}; }
     void unhandled_exception() {
-        Scheduler::current().reportError(id, std::current_exception());
+        scheduler->reportError(id, std::current_exception());
         state->fail(std::current_exception());
     }
 
     auto await_transform(Delay d) {
-        return detail::SuspendAwaiter{id, d.milliseconds * (kTicksPerSecond / 1000)};
+        return detail::SuspendAwaiter{scheduler, id, d.milliseconds * (kTicksPerSecond / 1000)};
     }
-    auto await_transform(NextFrame) { return detail::SuspendAwaiter{id, std::nullopt}; }
+    auto await_transform(NextFrame) { return detail::SuspendAwaiter{scheduler, id, std::nullopt}; }
     template <typename U>
     auto await_transform(const Task<U>& task) {
-        return detail::TaskAwaiter<U>{task.state_, id};
+        return detail::TaskAwaiter<U>{task.state_, detail::Waiter{scheduler, id}};
     }
 };
 
@@ -99,14 +157,12 @@ template <typename T>
 class Task {
 public:
     struct promise_type : TaskPromiseBase<T> {
-        promise_type() {
-            this->id = Scheduler::current().registerFrame(
-                std::coroutine_handle<promise_type>::from_promise(*this), Scheduler::Kind::Async);
+        template <typename... Args>
+        explicit promise_type(Args&... args) {
+            this->registerWith(detail::contextOf(args...),
+                               std::coroutine_handle<promise_type>::from_promise(*this));
         }
-        ~promise_type() {
-            if (!this->state->done) this->state->fail(std::make_exception_ptr(TaskCancelled{}));
-            Scheduler::current().unregisterFrame(this->id);
-        }
+        ~promise_type() { this->cancelAndForget(); }
         Task get_return_object() { return Task(this->state, this->id); }
         template <typename V>
         void return_value(V&& v) {
@@ -124,8 +180,8 @@ public:
         if (!state_->done) throw std::logic_error("task has not completed");
         return *state_->value;
     }
-    // The coroutine frame, for Component::bindTask; 0 for a task made by a TaskSource.
-    RoutineId frame() const { return frame_; }
+    // Unties the routine from its component, so it runs on when the component goes.
+    void detach() const { detail::detachFrame(state_->scheduler, frame_); }
 
 private:
     template <typename>
@@ -141,14 +197,11 @@ template <>
 class Task<void> {
 public:
     struct promise_type : TaskPromiseBase<void> {
-        promise_type() {
-            id = Scheduler::current().registerFrame(
-                std::coroutine_handle<promise_type>::from_promise(*this), Scheduler::Kind::Async);
+        template <typename... Args>
+        explicit promise_type(Args&... args) {
+            registerWith(detail::contextOf(args...), std::coroutine_handle<promise_type>::from_promise(*this));
         }
-        ~promise_type() {
-            if (!state->done) state->fail(std::make_exception_ptr(TaskCancelled{}));
-            Scheduler::current().unregisterFrame(id);
-        }
+        ~promise_type() { cancelAndForget(); }
         Task get_return_object() { return Task(state, id); }
         void return_void() { state->finish(); }
     };
@@ -160,7 +213,7 @@ public:
         if (state_->error) std::rethrow_exception(state_->error);
         if (!state_->done) throw std::logic_error("task has not completed");
     }
-    RoutineId frame() const { return frame_; }
+    void detach() const { detail::detachFrame(state_->scheduler, frame_); }
 
 private:
     template <typename>

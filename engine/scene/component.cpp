@@ -13,6 +13,7 @@ namespace ff {
 
 namespace detail {
 SlotId idOf(const Component& component) { return component.id(); }
+World& worldOf(const Component& component) { return component.world(); }
 
 CastAnswers& castAnswersFor(const std::type_info& concreteClass) {
     static std::unordered_map<std::type_index, std::unique_ptr<CastAnswers>> classes;
@@ -43,8 +44,7 @@ bool Component::isActiveAndEnabled() const {
 
 RoutineId Component::startRoutine(Routine routine) {
     Scheduler& scheduler = world().scheduler();
-    const RoutineId id = routine.release();
-    scheduler.setOwner(id, id_);
+    const RoutineId id = routine.release(scheduler, id_);
     if (removalRequested_ || !owner_->activeInHierarchy()) {
         scheduler.cancel(id);  // a routine cannot start on an inactive or departing component
         return id;
@@ -61,12 +61,6 @@ void Component::stopRoutine(RoutineId id) {
 
 void Component::stopAllRoutines() { world().scheduler().cancelOwnedBy({id_}, false); }
 
-void Component::bindTask(RoutineId taskFrame) {
-    if (taskFrame == 0) return;
-    Scheduler& scheduler = world().scheduler();
-    if (!scheduler.alive(taskFrame)) return;
-    scheduler.setOwner(taskFrame, id_);
-    if (removalRequested_) scheduler.cancel(taskFrame);
-}
+RoutineContext Component::routineContext() const { return RoutineContext{&world().scheduler(), id_}; }
 
 }  // namespace ff

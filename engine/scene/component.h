@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/routine/routine.h"
+#include "engine/routine/task.h"
 #include "engine/scene/handle.h"
 
 #include <cstdint>
@@ -77,8 +78,9 @@ public:
     void stopRoutine(RoutineId id);
     void stopAllRoutines();
 
-    // Ties an asynchronous routine to this component: it is cancelled when the component goes.
-    void bindTask(RoutineId taskFrame);
+    // Asynchronous routines that are members of a component run tied to it: cancelled when the
+    // component is removed or its scene unloads (Task::detach() unties one).
+    RoutineContext routineContext() const;
 
 protected:
     // Lifecycle hooks, called by the frame loop only.

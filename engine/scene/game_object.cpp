@@ -18,17 +18,17 @@ void GameObject::setActive(bool active) {
     world_->objectActiveChanged(*this);
 }
 
-GameObject* GameObject::parent() const { return detail::resolveObject(parent_); }
+GameObject* GameObject::parent() const { return detail::resolveObject(*world_, parent_); }
 
 std::vector<GameObject*> GameObject::children() const {
     std::vector<GameObject*> out;
     for (SlotId id : children_)
-        if (GameObject* c = detail::resolveObject(id)) out.push_back(c);
+        if (GameObject* c = detail::resolveObject(*world_, id)) out.push_back(c);
     return out;
 }
 
 GameObject* GameObject::child(std::size_t i) const {
-    return i < children_.size() ? detail::resolveObject(children_[i]) : nullptr;
+    return i < children_.size() ? detail::resolveObject(*world_, children_[i]) : nullptr;
 }
 
 void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
@@ -44,7 +44,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
 
 GameObject* GameObject::findChild(const std::string& name) const {
     for (SlotId id : children_) {
-        GameObject* c = detail::resolveObject(id);
+        GameObject* c = detail::resolveObject(*world_, id);
         if (c && c->name_ == name) return c;
     }
     return nullptr;

@@ -95,7 +95,7 @@ public:
         if (!includeInactive && !activeInHierarchy_) return true;
         if (!fn(*this)) return false;
         for (SlotId c : children_) {
-            const GameObject* child = detail::resolveObject(c);
+            const GameObject* child = detail::resolveObject(*world_, c);
             if (child && !child->visit(includeInactive, fn)) return false;
         }
         return true;

@@ -1,6 +1,8 @@
 // Checked handles: references to objects and components that know when their target is gone.
-// A handle is a slot index plus a serial that is unique for the whole process, so a handle to a
-// freed target never resolves again, not even to a newer occupant of the same slot.
+// A handle is the world that made its target, a slot index and a serial that the world never
+// gives out twice, so a handle to a freed target never resolves again, not even to a newer
+// occupant of the same slot, and a handle made in one world never resolves in another.
+// A handle must not be used after its world has been destroyed.
 #pragma once
 
 #include <cstdint>
@@ -22,11 +24,15 @@ struct SlotId {
     bool operator==(const SlotId&) const = default;
 };
 
+class World;
+
 namespace detail {
-GameObject* resolveObject(SlotId id);
-Component* resolveComponent(SlotId id);
+GameObject* resolveObject(const World& world, SlotId id);
+Component* resolveComponent(const World& world, SlotId id);
 SlotId idOf(const GameObject& object);
 SlotId idOf(const Component& component);
+World& worldOf(const GameObject& object);
+World& worldOf(const Component& component);
 [[noreturn]] void throwMissing(const char* what);
 }  // namespace detail
 
@@ -36,8 +42,9 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* target) : id_(target ? detail::idOf(*target) : SlotId{}) {}
-    Ref(T& target) : id_(detail::idOf(target)) {}
+    Ref(T* target)
+        : world_(target ? &detail::worldOf(*target) : nullptr), id_(target ? detail::idOf(*target) : SlotId{}) {}
+    Ref(T& target) : world_(&detail::worldOf(target)), id_(detail::idOf(target)) {}
     template <typename U>
         requires std::is_convertible_v<U*, T*>
     Ref(const Ref<U>& other) : Ref(other.get()) {}
@@ -46,9 +53,9 @@ public:
     T* get() const {
         if (id_.serial == 0) return nullptr;
         if constexpr (std::is_same_v<T, GameObject>) {
-            return detail::resolveObject(id_);
+            return detail::resolveObject(*world_, id_);
         } else {
-            return static_cast<T*>(detail::resolveComponent(id_));
+            return static_cast<T*>(detail::resolveComponent(*world_, id_));
         }
     }
     explicit operator bool() const { return get() != nullptr; }
@@ -62,7 +69,7 @@ public:
     }
 
     SlotId id() const { return id_; }
-    bool operator==(const Ref& other) const { return id_ == other.id_; }
+    bool operator==(const Ref& other) const { return world_ == other.world_ && id_ == other.id_; }
 
 private:
     T* checked() const {
@@ -76,6 +83,7 @@ private:
         return target;
     }
 
+    const World* world_ = nullptr;
     SlotId id_;
 };
 

@@ -203,8 +203,9 @@ std::vector<GameObject*> spawn(World& world, const Blueprint& blueprint, GameObj
     return spawner.roots;
 }
 
-GameObject& instantiate(const Template& source, GameObject* parent) {
-    World& world = parent ? parent->world() : World::current();
+GameObject& instantiate(World& world, const Template& source, GameObject* parent) {
+    if (parent && &parent->world() != &world)
+        throw std::invalid_argument("instantiate: the parent '" + parent->name() + "' belongs to another world");
     return *spawn(world, source, parent).front();
 }
 

@@ -87,6 +87,6 @@ std::vector<GameObject*> spawn(World& world, const Blueprint& blueprint,
                                GameObject* parent = nullptr);
 
 // A copy of the template, named like it, whose hooks have run by the time it is returned.
-GameObject& instantiate(const Template& source, GameObject* parent = nullptr);
+GameObject& instantiate(World& world, const Template& source, GameObject* parent = nullptr);
 
 }  // namespace ff

@@ -10,19 +10,11 @@
 #include <stdexcept>
 
 namespace ff {
-namespace {
-
-World* g_world = nullptr;
-// Serials are unique for the whole process, so no handle ever resolves to a later occupant.
-std::uint64_t g_nextSerial = 0;
-std::uint64_t g_nextHierarchyVersion = 0;
-
-}  // namespace
-
 namespace detail {
-GameObject* resolveObject(SlotId id) { return g_world ? g_world->resolveObject(id) : nullptr; }
-Component* resolveComponent(SlotId id) { return g_world ? g_world->resolveComponent(id) : nullptr; }
+GameObject* resolveObject(const World& world, SlotId id) { return world.resolveObject(id); }
+Component* resolveComponent(const World& world, SlotId id) { return world.resolveComponent(id); }
 SlotId idOf(const GameObject& object) { return object.id(); }
+World& worldOf(const GameObject& object) { return object.world(); }
 void throwMissing(const char* what) {
     throw MissingObjectError(std::string("the ") + what + " this reference points to has been removed");
 }
@@ -30,12 +22,10 @@ void throwMissing(const char* what) {
 
 World::World(ProjectSettings settings)
     : settings_(std::move(settings)),
-      clock_(std::make_unique<VirtualClock>()),
-      hierarchyVersion_(++g_nextHierarchyVersion),
-      previous_(g_world) {
+      clock_(std::make_unique<VirtualClock>()) {
     if (std::find(settings_.tags.begin(), settings_.tags.end(), "Untagged") == settings_.tags.end())
         settings_.tags.insert(settings_.tags.begin(), "Untagged");
-    g_world = this;
+    scheduler_.resolveOwner = [this](SlotId id) -> const Component* { return resolveComponent(id); };
     scheduler_.describeOwner = [this](SlotId id) {
         const Component* c = resolveComponent(id);
         return c ? describe(*c) : std::string("a removed component");
@@ -51,15 +41,7 @@ World::~World() {
     objects_.clear();
     graveyardComponents_.clear();
     graveyardObjects_.clear();
-    g_world = previous_;
 }
-
-World& World::current() {
-    if (!g_world) throw std::logic_error("no world exists");
-    return *g_world;
-}
-
-bool World::exists() { return g_world != nullptr; }
 
 bool World::isTagDefined(std::string_view tag) const {
     return std::find(settings_.tags.begin(), settings_.tags.end(), tag) != settings_.tags.end();
@@ -98,7 +80,7 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
         objects_.emplace_back();
     }
     ObjectSlot& slot = objects_[index];
-    slot.serial = ++g_nextSerial;
+    slot.serial = ++lastSerial_;
     slot.object.reset(new GameObject(*this, std::move(name)));
     GameObject& object = *slot.object;
     object.id_ = SlotId{index, slot.serial};
@@ -124,7 +106,7 @@ Component& World::attach(GameObject& object, std::unique_ptr<Component> componen
         components_.emplace_back();
     }
     ComponentSlot& slot = components_[index];
-    slot.serial = ++g_nextSerial;
+    slot.serial = ++lastSerial_;
     slot.component = std::move(component);
     Component& c = *slot.component;
     c.owner_ = &object;
@@ -252,7 +234,14 @@ void World::detachFromParent(GameObject& object) {
     hierarchyChanged();
 }
 
-void World::hierarchyChanged() { hierarchyVersion_ = ++g_nextHierarchyVersion; }
+void World::hierarchyChanged() { ++hierarchyVersion_; }
+
+World::FoundOfType& World::foundOfType(int castTarget, bool includeInactive) const {
+    auto& byTarget = foundOfType_[includeInactive ? 1 : 0];
+    const auto index = static_cast<std::size_t>(castTarget);
+    if (byTarget.size() <= index) byTarget.resize(index + 1);
+    return byTarget[index];
+}
 
 void World::reparent(GameObject& object, GameObject* parent) {
     for (GameObject* p = parent; p; p = p->parent())

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "engine/core/event.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/routine/scheduler.h"
+#include "engine/routine/task.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/registry.h"
@@ -47,9 +49,6 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    static World& current();
-    static bool exists();
-
     const ProjectSettings& settings() const { return settings_; }
     bool isTagDefined(std::string_view tag) const;
     // Throws std::invalid_argument naming the tag when it is not defined.
@@ -89,22 +88,20 @@ public:
     // changes with the hierarchy, so it is kept until the next change of it.
     template <typename T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
-        struct Found {
-            std::uint64_t version = 0;
-            std::vector<T*> components;
-        };
-        thread_local Found found[2];
-        Found& f = found[includeInactive ? 1 : 0];
+        FoundOfType& f = foundOfType(detail::castTarget<std::remove_cv_t<T>>(), includeInactive);
         if (f.version != hierarchyVersion_) {
             f.components.clear();
             forEachObject(includeInactive, [&](const GameObject& o) {
                 for (Component* c : o.components())
-                    if (T* t = c->castTo<T>()) f.components.push_back(t);
+                    if (c->castTo<T>()) f.components.push_back(c);
                 return true;
             });
             f.version = hierarchyVersion_;
         }
-        return f.components;
+        std::vector<T*> out;
+        out.reserve(f.components.size());
+        for (Component* c : f.components) out.push_back(c->castTo<T>());
+        return out;
     }
     // Components whose registered type is `type` or derives from it.
     std::vector<Component*> findComponents(const ComponentType& type, bool includeInactive) const;
@@ -128,6 +125,11 @@ public:
     Clock& clock() { return *clock_; }
     Input& input() { return input_; }
     Scheduler& scheduler() { return scheduler_; }
+    // Asynchronous routines given the world run on its scheduler, tied to no component.
+    RoutineContext routineContext() const { return RoutineContext{const_cast<Scheduler*>(&scheduler_), {}}; }
+    // The world's one random generator: every draw of game state comes from it, so a seed
+    // repeats a run.
+    Random& random() { return random_; }
     FramePhases& phases() { return phases_; }
     bool inFrame() const { return inFrame_; }
 
@@ -147,6 +149,12 @@ public:
     template <typename T>
     bool hasService() const {
         return services_.count(std::type_index(typeid(T))) != 0;
+    }
+    // The service, or nullptr when none was provided (for what works without it).
+    template <typename T>
+    T* findService() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : std::any_cast<const std::shared_ptr<T>&>(it->second).get();
     }
 
     // --- internals shared with handles and components ------------------------------------
@@ -179,6 +187,12 @@ private:
         Removal removal;
         Ticks due;
     };
+    struct FoundOfType {
+        std::uint64_t version = 0;  // of the hierarchy the answer was found in; 0: never
+        std::vector<Component*> components;
+    };
+
+    FoundOfType& foundOfType(int castTarget, bool includeInactive) const;
 
     template <typename Fn>
     void invoke(Component& c, const char* hook, Fn&& fn);
@@ -219,7 +233,10 @@ private:
     std::vector<std::unique_ptr<GameObject>> graveyardObjects_;
     std::vector<std::unique_ptr<Component>> graveyardComponents_;
     std::uint64_t nextSequence_ = 0;
-    std::uint64_t hierarchyVersion_;  // unique over the process, so no world meets another's
+    std::uint64_t lastSerial_ = 0;  // serials are never given out twice in a world
+    std::uint64_t hierarchyVersion_ = 1;
+    mutable std::vector<FoundOfType> foundOfType_[2];  // by cast target; [1] includes inactive
+    Random random_;
 
     ActiveScene scene_;
     std::vector<SlotId> sceneRoots_;
@@ -230,7 +247,6 @@ private:
     std::vector<Removal> removals_;
     std::vector<DelayedRemoval> delayedRemovals_;
     std::map<std::type_index, std::any> services_;
-    World* previous_;
 };
 
 template <typename T, typename... Args>

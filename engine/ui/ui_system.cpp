@@ -371,7 +371,8 @@ void UiSystem::emitImage(const Placed& p, const UiImage& image, glm::vec4 tint, 
     q.size = frame.size;
     q.rotation = frame.rotation;
     if (!image.sprite.empty()) {
-        q.sprite = SpriteLibrary::instance().find(image.sprite);
+        const SpriteLibrary* sprites = world_.findService<SpriteLibrary>();
+        q.sprite = sprites ? sprites->find(image.sprite) : nullptr;
         if (!q.sprite && missingSprites_.insert(image.sprite).second)
             log::warn("{}: no sprite named \"{}\"; drawn as a plain colour", world_.describe(image), image.sprite);
     }

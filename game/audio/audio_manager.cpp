@@ -18,16 +18,16 @@ void AudioManager::CreationHook() {
 
 // Fire and forget: the request lives as long as this manager, and a failed load ends only it.
 void AudioManager::PlayBackgroundMusic(const std::string& audioName) {
-    bindTask(PlayBackgroundMusicRoutine(audioName).frame());
+    (void)PlayBackgroundMusicRoutine(audioName);
 }
 
 void AudioManager::PlayEffectAudio(const std::string& audioName) {
-    bindTask(PlayEffectAudioRoutine(audioName).frame());
+    (void)PlayEffectAudioRoutine(audioName);
 }
 
 ff::Task<void> AudioManager::PlayBackgroundMusicRoutine(std::string audioName) {
     std::shared_ptr<const ff::AudioClip> clip =
-        co_await ResManager::Instance().LoadAssetByCatalog<ff::AudioClip>(std::move(audioName));
+        co_await ResManager::Instance(world()).LoadAssetByCatalog<ff::AudioClip>(std::move(audioName));
     // The first clip stays for the manager's whole life; later requests only restart it.
     if (!backgroundMusicAudioSource->clip()) backgroundMusicAudioSource->setClip(std::move(clip));
     backgroundMusicAudioSource->setLoop(true);
@@ -36,7 +36,7 @@ ff::Task<void> AudioManager::PlayBackgroundMusicRoutine(std::string audioName) {
 
 ff::Task<void> AudioManager::PlayEffectAudioRoutine(std::string audioName) {
     std::shared_ptr<const ff::AudioClip> clip =
-        co_await ResManager::Instance().LoadAssetByCatalog<ff::AudioClip>(std::move(audioName));
+        co_await ResManager::Instance(world()).LoadAssetByCatalog<ff::AudioClip>(std::move(audioName));
     effectAudioSource->setClip(std::move(clip));  // cuts off the effect still sounding
     effectAudioSource->play();
 }

@@ -93,8 +93,8 @@ void AutoplayAgent::act() {
         return;
     }
     noteScene();
-    if (!UIManager::Exists()) return;
-    UIManager& ui = UIManager::Instance();
+    if (!UIManager::Exists(world_)) return;
+    UIManager& ui = UIManager::Instance(world_);
     if (handlePopups(ui) || handleStartScreen(ui)) return;
     playRedLight(ui);
 }

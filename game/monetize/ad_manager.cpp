@@ -14,67 +14,78 @@ void RunIfGiven(const AdCallback& callback) {
 
 }  // namespace
 
-void AdManager::ActionProxy(const std::function<void()>& action) {
-    if (!IsInitialized) {
+AdSlots& AdManager::Slots(const ff::World& world) { return world.service<AdSlots>(); }
+
+void AdManager::ActionProxy(const AdSlots& slots, const std::function<void()>& action) {
+    if (!slots.IsInitialized) {
         ff::log::warn("Sdk Init fail!");
         return;
     }
     if (action) action();
 }
 
-void AdManager::ShowBanner() { ActionProxy(ShowBannerAction); }
-void AdManager::HideBanner() { ActionProxy(HideBannerAction); }
-void AdManager::ShowMediumBanner() { ActionProxy(ShowMediumBannerAction); }
-void AdManager::HideMediumBanner() { ActionProxy(HideMediumBannerAction); }
+void AdManager::ShowBanner(const ff::World& world) {
+    const AdSlots& slots = Slots(world);
+    ActionProxy(slots, slots.ShowBannerAction);
+}
+void AdManager::HideBanner(const ff::World& world) {
+    const AdSlots& slots = Slots(world);
+    ActionProxy(slots, slots.HideBannerAction);
+}
+void AdManager::ShowMediumBanner(const ff::World& world) {
+    const AdSlots& slots = Slots(world);
+    ActionProxy(slots, slots.ShowMediumBannerAction);
+}
+void AdManager::HideMediumBanner(const ff::World& world) {
+    const AdSlots& slots = Slots(world);
+    ActionProxy(slots, slots.HideMediumBannerAction);
+}
 
-void AdManager::ShowInterstitial(AdCallback callback) {
-    if (ShowInterstitialAction)
-        ShowInterstitialAction(std::move(callback));
+void AdManager::ShowInterstitial(const ff::World& world, AdCallback callback) {
+    const AdSlots& slots = Slots(world);
+    if (slots.ShowInterstitialAction)
+        slots.ShowInterstitialAction(std::move(callback));
     else
         RunIfGiven(callback);
 }
 
-void AdManager::ShowExtraInterstitial(AdCallback callback) {
-    if (ShowExtraInterstitialAction)
-        ShowExtraInterstitialAction(std::move(callback));
+void AdManager::ShowExtraInterstitial(const ff::World& world, AdCallback callback) {
+    const AdSlots& slots = Slots(world);
+    if (slots.ShowExtraInterstitialAction)
+        slots.ShowExtraInterstitialAction(std::move(callback));
     else
         RunIfGiven(callback);
 }
 
-bool AdManager::IsInterstitialReady() { return IsInterstitialFunc ? IsInterstitialFunc() : false; }
-bool AdManager::IsExtraInterstitialReady() {
-    return IsExtraInterstitialFunc ? IsExtraInterstitialFunc() : false;
+bool AdManager::IsInterstitialReady(const ff::World& world) {
+    const AdSlots& slots = Slots(world);
+    return slots.IsInterstitialFunc ? slots.IsInterstitialFunc() : false;
 }
-bool AdManager::IsRvReady() { return IsRvFunc ? IsRvFunc() : false; }
+bool AdManager::IsExtraInterstitialReady(const ff::World& world) {
+    const AdSlots& slots = Slots(world);
+    return slots.IsExtraInterstitialFunc ? slots.IsExtraInterstitialFunc() : false;
+}
+bool AdManager::IsRvReady(const ff::World& world) {
+    const AdSlots& slots = Slots(world);
+    return slots.IsRvFunc ? slots.IsRvFunc() : false;
+}
 
-void AdManager::ShowRv(AdCallback rewardCallback, AdCallback adsNotReadyCallback) {
-    if (!IsInitialized) ff::log::warn("Sdk Init fail!");
-    if (IsInitialized && ShowRvAction)
-        ShowRvAction(std::move(rewardCallback), std::move(adsNotReadyCallback));
+void AdManager::ShowRv(const ff::World& world, AdCallback rewardCallback, AdCallback adsNotReadyCallback) {
+    const AdSlots& slots = Slots(world);
+    if (!slots.IsInitialized) ff::log::warn("Sdk Init fail!");
+    if (slots.IsInitialized && slots.ShowRvAction)
+        slots.ShowRvAction(std::move(rewardCallback), std::move(adsNotReadyCallback));
     else
         RunIfGiven(adsNotReadyCallback);
 }
 
-void AdManager::RequestRv(AdCallback rewardCallback, AdCallback adsNotReadyCallback) {
+void AdManager::RequestRv(const ff::World& world, AdCallback rewardCallback, AdCallback adsNotReadyCallback) {
+    const AdSlots& slots = Slots(world);
     // The slot is filled only together with the flag, so a filled slot is called as it is.
-    if (ShowRvAction)
-        ShowRvAction(std::move(rewardCallback), std::move(adsNotReadyCallback));
+    if (slots.ShowRvAction)
+        slots.ShowRvAction(std::move(rewardCallback), std::move(adsNotReadyCallback));
     else
-        ShowRv(std::move(rewardCallback), std::move(adsNotReadyCallback));
-}
-
-void AdManager::Reset() {
-    ShowBannerAction = nullptr;
-    HideBannerAction = nullptr;
-    ShowMediumBannerAction = nullptr;
-    HideMediumBannerAction = nullptr;
-    ShowInterstitialAction = nullptr;
-    ShowExtraInterstitialAction = nullptr;
-    IsInterstitialFunc = nullptr;
-    IsExtraInterstitialFunc = nullptr;
-    IsRvFunc = nullptr;
-    ShowRvAction = nullptr;
-    IsInitialized = false;
+        ShowRv(world, std::move(rewardCallback), std::move(adsNotReadyCallback));
 }
 
 }  // namespace fivefold

@@ -1,5 +1,6 @@
 // The ad facade: ten callback slots and a flag that the mediation adapter fills once its SDK has
 // started. Every request returns at once, and with empty slots the game runs with no ads at all.
+// Each world has its own slots (the AdSlots service); the operations act on a world's.
 #pragma once
 
 #include "game/shell/singleton.h"
@@ -10,46 +11,48 @@ namespace fivefold {
 
 using AdCallback = std::function<void()>;
 
+struct AdSlots {
+    std::function<void()> ShowBannerAction;
+    std::function<void()> HideBannerAction;
+    std::function<void()> ShowMediumBannerAction;
+    std::function<void()> HideMediumBannerAction;
+    std::function<void(AdCallback)> ShowInterstitialAction;
+    std::function<void(AdCallback)> ShowExtraInterstitialAction;
+    std::function<bool()> IsInterstitialFunc;
+    std::function<bool()> IsExtraInterstitialFunc;
+    std::function<bool()> IsRvFunc;
+    // (rewardCallback, adsNotReadyCallback); either may be empty.
+    std::function<void(AdCallback, AdCallback)> ShowRvAction;
+    bool IsInitialized = false;
+};
+
 class AdManager : public Singleton<AdManager> {
 public:
-    static inline std::function<void()> ShowBannerAction;
-    static inline std::function<void()> HideBannerAction;
-    static inline std::function<void()> ShowMediumBannerAction;
-    static inline std::function<void()> HideMediumBannerAction;
-    static inline std::function<void(AdCallback)> ShowInterstitialAction;
-    static inline std::function<void(AdCallback)> ShowExtraInterstitialAction;
-    static inline std::function<bool()> IsInterstitialFunc;
-    static inline std::function<bool()> IsExtraInterstitialFunc;
-    static inline std::function<bool()> IsRvFunc;
-    // (rewardCallback, adsNotReadyCallback); either may be empty.
-    static inline std::function<void(AdCallback, AdCallback)> ShowRvAction;
-    static inline bool IsInitialized = false;
+    // The world's slots; throws std::logic_error when the world was given none.
+    static AdSlots& Slots(const ff::World& world);
 
-    static void ShowBanner();
-    static void HideBanner();
-    static void ShowMediumBanner();
-    static void HideMediumBanner();
+    static void ShowBanner(const ff::World& world);
+    static void HideBanner(const ff::World& world);
+    static void ShowMediumBanner(const ff::World& world);
+    static void HideMediumBanner(const ff::World& world);
     // Runs callback at once when the slot is empty.
-    static void ShowInterstitial(AdCallback callback);
-    static void ShowExtraInterstitial(AdCallback callback);
-    static bool IsInterstitialReady();
-    static bool IsExtraInterstitialReady();
-    static bool IsRvReady();
+    static void ShowInterstitial(const ff::World& world, AdCallback callback);
+    static void ShowExtraInterstitial(const ff::World& world, AdCallback callback);
+    static bool IsInterstitialReady(const ff::World& world);
+    static bool IsExtraInterstitialReady(const ff::World& world);
+    static bool IsRvReady(const ff::World& world);
     // Warns "Sdk Init fail!" before the SDK started; without a filled slot runs
     // adsNotReadyCallback at once, if given.
-    static void ShowRv(AdCallback rewardCallback, AdCallback adsNotReadyCallback);
+    static void ShowRv(const ff::World& world, AdCallback rewardCallback, AdCallback adsNotReadyCallback);
 
     // The game's direct call of the rewarded-video slot: the slot when filled, else what
     // ShowRv does with an empty slot.
-    static void RequestRv(AdCallback rewardCallback, AdCallback adsNotReadyCallback);
-
-    // Back to process start: empty slots, flag false (tests, and a new run in one process).
-    static void Reset();
+    static void RequestRv(const ff::World& world, AdCallback rewardCallback, AdCallback adsNotReadyCallback);
 
 private:
     // The banner requests' gate: warns "Sdk Init fail!" and does nothing before the SDK has
     // started; afterwards runs action when it is filled.
-    static void ActionProxy(const std::function<void()>& action);
+    static void ActionProxy(const AdSlots& slots, const std::function<void()>& action);
 };
 
 }  // namespace fivefold

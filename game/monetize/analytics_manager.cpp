@@ -3,14 +3,15 @@
 #include "game/monetize/analytics_manager.h"
 
 #include "engine/core/log.h"
-#include "sdk/analytics/analytics.h"
+#include "game/monetize/sdk_stand_ins.h"
 
 namespace fivefold {
 
 void AnalyticsManager::onCreate() {
-    sdk::analytics::checkAndFixDependenciesAsync([](sdk::analytics::DependencyStatus status) {
+    sdk::analytics::Analytics& analytics = Sdks(world()).analytics;
+    analytics.checkAndFixDependenciesAsync([&analytics](sdk::analytics::DependencyStatus status) {
         if (status == sdk::analytics::DependencyStatus::Available) {
-            (void)sdk::analytics::defaultApp();
+            (void)analytics.defaultApp();
             return;
         }
         ff::log::error("Not all analytics dependencies could be resolved: {}",

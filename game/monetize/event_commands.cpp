@@ -4,7 +4,8 @@
 #include "engine/app/control.h"
 #include "engine/app/options.h"
 #include "engine/save/kv_store.h"
-#include "sdk/analytics/analytics.h"
+#include "engine/app/app.h"
+#include "game/monetize/sdk_stand_ins.h"
 
 #include <CLI/CLI.hpp>
 
@@ -24,10 +25,10 @@ json eventEntry(std::uint64_t index, const sdk::EventRecord& record) {
 
 namespace {
 
-json events(const ff::CommandArgs& a) {
+json events(const sdk::EventJournal& journal, const ff::CommandArgs& a) {
     const std::uint64_t since =
         a.has("since") ? static_cast<std::uint64_t>(a.integer("since", 0, INT64_MAX)) : 0;
-    const sdk::RecordsSince recent = sdk::EventJournal::shared().since(since);
+    const sdk::RecordsSince recent = journal.since(since);
     json entries = json::array();
     std::uint64_t i = since;
     for (const sdk::EventRecord& record : recent.records) entries.push_back(eventEntry(i++, record));
@@ -36,25 +37,25 @@ json events(const ff::CommandArgs& a) {
 
 // Checks already under way finish first, with what they found, so the answer's "started" is
 // settled and the new report applies to the checks that come after it.
-json analytics(const ff::CommandArgs& a) {
+json analytics(sdk::analytics::Analytics& sdk, const ff::CommandArgs& a) {
     using sdk::analytics::DependencyStatus;
-    sdk::analytics::waitForChecks();
+    sdk.waitForChecks();
     if (a.has("dependencies")) {
         const bool available = a.choice("dependencies", {"available", "missing"}) == "available";
-        sdk::analytics::setDependencyReport(available ? DependencyStatus::Available
-                                                      : DependencyStatus::Missing);
+        sdk.setDependencyReport(available ? DependencyStatus::Available : DependencyStatus::Missing);
     }
-    const bool available = sdk::analytics::dependencyReport() == DependencyStatus::Available;
-    return json{{"dependencies", available ? "available" : "missing"},
-                {"started", sdk::analytics::isStarted()}};
+    const bool available = sdk.dependencyReport() == DependencyStatus::Available;
+    return json{{"dependencies", available ? "available" : "missing"}, {"started", sdk.isStarted()}};
 }
 
 }  // namespace
 
 void addEventCommands() {
-    ff::ControlInterface::addInstaller("monetize", [](ff::ControlInterface& control, ff::App&) {
-        control.addCommand("events", events);
-        control.addCommand("analytics", analytics);
+    ff::ControlInterface::addInstaller("monetize", [](ff::ControlInterface& control, ff::App& app) {
+        SdkStandIns& sdks = Sdks(app.world());
+        control.addCommand("events", [&sdks](const ff::CommandArgs& a) { return events(sdks.journal, a); });
+        control.addCommand("analytics",
+                           [&sdks](const ff::CommandArgs& a) { return analytics(sdks.analytics, a); });
     });
 }
 

@@ -4,29 +4,20 @@
 
 #include "engine/app/options.h"
 #include "engine/scene/world.h"
-#include "sdk/analytics/analytics.h"
-#include "sdk/attribution/attribution.h"
-#include "sdk/event_journal.h"
+#include "game/monetize/sdk_stand_ins.h"
 
 namespace fivefold {
-namespace {
 
-// The SDKs keep their record next to the save of the run that sends; a world without run
-// options (tests) keeps it in memory only.
-void recordBesideSave() {
-    if (!ff::World::exists()) return;
-    const ff::World& world = ff::World::current();
-    if (!world.hasService<ff::RunOptions>()) return;
-    sdk::EventJournal::shared().recordTo(sdk::eventsFileNextTo(world.service<ff::RunOptions>().savePath));
-}
-
-}  // namespace
-
-void TrackingProxy::Track(const std::string& eventName, const std::optional<std::string>& value) {
-    recordBesideSave();
+void TrackingProxy::Track(const ff::World& world, const std::string& eventName,
+                          const std::optional<std::string>& value) {
+    SdkStandIns& sdks = Sdks(world);
+    // The SDKs keep their record next to the save of the run that sends; a world without run
+    // options (tests) keeps it in memory only.
+    if (const ff::RunOptions* run = world.findService<ff::RunOptions>())
+        sdks.journal.recordTo(sdk::eventsFileNextTo(run->savePath));
     const sdk::attribution::EventValues values{{eventName, value}};
-    sdk::attribution::sendEvent(eventName, values);
-    sdk::analytics::logEvent(eventName, sdk::analytics::Parameter{eventName, value});
+    sdks.attribution.sendEvent(eventName, values);
+    sdks.analytics.logEvent(eventName, sdk::analytics::Parameter{eventName, value});
 }
 
 }  // namespace fivefold

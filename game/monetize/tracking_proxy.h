@@ -5,12 +5,18 @@
 #include <optional>
 #include <string>
 
+namespace ff {
+class World;
+}
+
 namespace fivefold {
 
 class TrackingProxy {
 public:
-    // value absent: the event carries no value ("Level_Achieved_{0}").
-    static void Track(const std::string& eventName, const std::optional<std::string>& value);
+    // To the world's SDK stand-ins. value absent: the event carries no value
+    // ("Level_Achieved_{0}").
+    static void Track(const ff::World& world, const std::string& eventName,
+                      const std::optional<std::string>& value);
 };
 
 }  // namespace fivefold

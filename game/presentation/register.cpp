@@ -1,7 +1,9 @@
 // Registers the presentation module's types.
 #include "game/registration.h"
 
+#include "engine/app/app.h"
 #include "engine/audio/audio_source.h"
+#include "game/presentation/sprites.h"
 #include "engine/ui/actions.h"
 #include "engine/scene/fields.h"
 #include "game/presentation/custom_lock_camera_y.h"
@@ -10,13 +12,14 @@
 #include "game/presentation/my_camera.h"
 #include "game/presentation/notch_fit.h"
 #include "game/presentation/reload_scene_tool.h"
-#include "game/presentation/sprites.h"
 #include "game/presentation/trigger_btn.h"
 
 namespace fivefold {
 
 void registerPresentation() {
-    registerSprites();
+    ff::App::addInstaller("sprites", [](ff::World& world, const ff::RunOptions&) {
+        world.provide<ff::SpriteLibrary>(std::make_shared<ff::SpriteLibrary>(paintSprites()));
+    });
     // Buttons in data can play sounds.
     ff::registerUiAction<ff::AudioSource>("play", &ff::AudioSource::play);
     // Camera and display components.

@@ -371,8 +371,8 @@ Image pumpkin() {
 
 }  // namespace
 
-void registerSprites() {
-    ff::SpriteLibrary& sprites = ff::SpriteLibrary::instance();
+ff::SpriteLibrary paintSprites() {
+    ff::SpriteLibrary sprites;
     sprites.add("panel", panel(), slice(56.0f));
     const std::pair<const char*, ButtonColors> buttons[] = {
         {"button_green", {0x6BE86B, 0x22B04A, 0x178A37}},
@@ -412,6 +412,7 @@ void registerSprites() {
         {"hat_viking", vikingHelmet}, {"hat_pumpkin", pumpkin},
     };
     for (const auto& [name, paint] : hats) sprites.add(name, paint());
+    return sprites;
 }
 
 }  // namespace fivefold

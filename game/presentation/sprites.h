@@ -1,4 +1,4 @@
-// The game's sprites, drawn by code at start-up and registered in the sprite library.
+// The game's sprites, drawn by code when a run starts, for its world's sprite library.
 //
 // One friendly look: rounded shapes, saturated colours, soft drop shadows. Sizes are in sprite
 // pixels, which a UI image shows one to one in reference units (sliceScale 1). Sliced sprites
@@ -30,9 +30,11 @@
 //                               name is the hat's identity (catalogue, saved data, hat objects)
 #pragma once
 
+#include "engine/render/image.h"
+
 namespace fivefold {
 
-// Paints every sprite above and adds it to ff::SpriteLibrary (replacing any of the same name).
-void registerSprites();
+// Paints every sprite above into a new library.
+ff::SpriteLibrary paintSprites();
 
 }  // namespace fivefold

@@ -6,7 +6,7 @@
 
 namespace fivefold {
 
-float FloatRange::Draw() const { return ff::Random::shared().range(min, max); }
+float FloatRange::Draw(ff::Random& random) const { return random.range(min, max); }
 
 std::string RoundKey(int round) { return "Round" + std::to_string(round); }
 

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace ff {
+class Random;
+}
+
 namespace fivefold {
 
 struct StoreItemListSO;
@@ -17,8 +21,8 @@ struct StoreItemListSO;
 struct FloatRange {
     float min = 0.0f;
     float max = 0.0f;
-    // A draw from the shared generator; either end may come up.
-    float Draw() const;
+    // A draw from random (the world's generator in game code); either end may come up.
+    float Draw(ff::Random& random) const;
     bool operator==(const FloatRange&) const = default;
 };
 

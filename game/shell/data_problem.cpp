@@ -5,12 +5,12 @@
 
 namespace fivefold {
 
-void ReportMissingData(const std::string& key, MessageScreen screen,
+void ReportMissingData(const ff::World& world, const std::string& key, MessageScreen screen,
                        const std::exception_ptr& error) {
     ff::log::error("cannot load the game data \"{}\" ({}); the game stops on \"{}\"", key,
                    ff::log::describe(error), screen.view);
-    if (UIManager::Exists())
-        UIManager::Instance().SetTxt(screen.label,
+    if (UIManager::Exists(world))
+        UIManager::Instance(world).SetTxt(screen.label,
                                      "Game data \"" + key + "\" is missing.\nPlease reinstall the game.");
 }
 

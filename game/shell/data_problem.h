@@ -21,19 +21,20 @@ inline constexpr MessageScreen kLoadingScreen{"View - Loading", "Loading message
 inline constexpr MessageScreen kStartScreen{"View - Main Menu", "Main Menu message"};
 
 // Logs the failure, naming the key and the screen, and writes the short message on it.
-void ReportMissingData(const std::string& key, MessageScreen screen,
+void ReportMissingData(const ff::World& world, const std::string& key, MessageScreen screen,
                        const std::exception_ptr& error);
 
-// The asset, or null after ReportMissingData.
+// The asset, or null after ReportMissingData. Runs tied to caller, the component that waits
+// for it.
 template <typename T>
-ff::Task<std::shared_ptr<const T>> LoadOrReport(std::string key, MessageScreen screen) {
+ff::Task<std::shared_ptr<const T>> LoadOrReport(ff::Component& caller, std::string key, MessageScreen screen) {
     std::exception_ptr error;
     try {
-        co_return co_await ResManager::Instance().LoadAssetByCatalog<T>(key);
+        co_return co_await ResManager::Instance(caller.world()).LoadAssetByCatalog<T>(key);
     } catch (...) {
         error = std::current_exception();
     }
-    ReportMissingData(key, screen, error);
+    ReportMissingData(caller.world(), key, screen, error);
     co_return nullptr;
 }
 

@@ -5,10 +5,10 @@
 
 namespace fivefold::Misc {
 
-int Extensions::RandomIndexByWeight(const std::vector<int>& list) {
+int Extensions::RandomIndexByWeight(ff::Random& random, const std::vector<int>& list) {
     int total = 0;
     for (int weight : list) total += weight;
-    const int r = ff::Random::shared().range(0, total);
+    const int r = random.range(0, total);
     int reached = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
         reached += list[i];

@@ -1,5 +1,6 @@
 // Small shared utilities: random picks and shuffles over lists, weighted choice, the children
-// of an object, one-component vector edits, lazy label updates and delayed calls.
+// of an object, one-component vector edits, lazy label updates and delayed calls. The random
+// ones draw from the generator they are given: the world's, in game code.
 #pragma once
 
 #include "engine/core/random.h"
@@ -31,30 +32,29 @@ public:
     // num elements from different places of list, in random order; list is left as it is.
     // Throws ListMemberError when list has fewer than num.
     template <typename T>
-    static std::vector<T> GetRandomElems(const std::vector<T>& list, int num) {
+    static std::vector<T> GetRandomElems(ff::Random& random, const std::vector<T>& list, int num) {
         const auto count = static_cast<std::size_t>(std::max(num, 0));
         if (list.size() < count) throw ListMemberError();
-        std::vector<T> picked = DisOrderedList(list);
+        std::vector<T> picked = DisOrderedList(random, list);
         picked.erase(picked.begin() + static_cast<std::ptrdiff_t>(count), picked.end());
         return picked;
     }
 
     // Throws ListMemberError for an empty list.
     template <typename T>
-    static T GetRandomOne(const std::vector<T>& list) {
-        return GetRandomElems(list, 1).front();
+    static T GetRandomOne(ff::Random& random, const std::vector<T>& list) {
+        return GetRandomElems(random, list, 1).front();
     }
 
     // An index with a chance proportional to its weight; -1 when no weight is above 0.
-    static int RandomIndexByWeight(const std::vector<int>& list);
+    static int RandomIndexByWeight(ff::Random& random, const std::vector<int>& list);
 
     // A uniform shuffle: every element gets a fresh 128-bit key and the copy is sorted by them.
     template <typename T>
-    static std::vector<T> DisOrderedList(const std::vector<T>& list) {
+    static std::vector<T> DisOrderedList(ff::Random& random, const std::vector<T>& list) {
         std::vector<std::pair<ff::Key128, std::size_t>> keyed;
         keyed.reserve(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i)
-            keyed.emplace_back(ff::Random::shared().key(), i);
+        for (std::size_t i = 0; i < list.size(); ++i) keyed.emplace_back(random.key(), i);
         std::sort(keyed.begin(), keyed.end());
         std::vector<T> out;
         out.reserve(list.size());
@@ -73,10 +73,9 @@ public:
 
     // One of the values, each as likely.
     template <typename T, typename... V>
-    requires(std::convertible_to<V, T>&&...) static T RandomOne(T first, V... rest) {
+    requires(std::convertible_to<V, T>&&...) static T RandomOne(ff::Random& random, T first, V... rest) {
         const std::vector<T> values{std::move(first), static_cast<T>(std::move(rest))...};
-        return values[static_cast<std::size_t>(
-            ff::Random::shared().range(0, static_cast<int>(values.size())))];
+        return values[static_cast<std::size_t>(random.range(0, static_cast<int>(values.size())))];
     }
 
     // Asks for the removal of every direct child; they are gone at the end of the frame.

@@ -13,10 +13,10 @@
 
 namespace fivefold {
 
-void GameIniter::start() { bindTask(Boot().frame()); }
+void GameIniter::start() { (void)Boot(); }
 
 ff::Task<void> GameIniter::Boot() {
-    SaveManager& save = SaveManager::Instance();
+    SaveManager& save = SaveManager::Instance(world());
     save.GetPlayingLevelAndPlayingSceneName(playingLevel, playingSceneName);
     if (playingLevel == 0 || playingSceneName.empty()) {
         save.SetPlayingLevelAndPlayingSceneName(1, kFirstScene);
@@ -30,32 +30,32 @@ ff::Task<void> GameIniter::Boot() {
     if (isNeedInitUI) InitUI();
 
     if (isNeedLoadDataRes) {
-        auto table = co_await LoadOrReport<ConfigTableSO>(RoundKey(playingLevel), kLoadingScreen);
+        auto table = co_await LoadOrReport<ConfigTableSO>(*this, RoundKey(playingLevel), kLoadingScreen);
         if (!table) co_return;
-        IDC::Instance().configTableSO = std::move(table);
-        auto hats = co_await LoadOrReport<StoreItemListSO>("Hats", kLoadingScreen);
+        IDC::Instance(world()).configTableSO = std::move(table);
+        auto hats = co_await LoadOrReport<StoreItemListSO>(*this, "Hats", kLoadingScreen);
         if (!hats) co_return;
-        IDC::Instance().storeItemListSO = std::move(hats);
+        IDC::Instance(world()).storeItemListSO = std::move(hats);
     }
 
-    if (isNeedInitPlayerData) GameManager::Instance().UpdatePopupPlayerMoneyUiInfo();
+    if (isNeedInitPlayerData) GameManager::Instance(world()).UpdatePopupPlayerMoneyUiInfo();
 
     if (isNeedLoadScene) {
         co_await ff::Delay{kLoadingViewMilliseconds};
-        AdManager::ShowBanner();
-        UIManager::Instance().HideUIView("View - Loading");
+        AdManager::ShowBanner(world());
+        UIManager::Instance(world()).HideUIView("View - Loading");
         ff::log::info("开始跳场景");
-        LevelManager::Instance().LoadSceneByCatalog(playingSceneName);
+        LevelManager::Instance(world()).LoadSceneByCatalog(playingSceneName);
     }
 }
 
 void GameIniter::InitUI() {
-    UIManager& ui = UIManager::Instance();
+    UIManager& ui = UIManager::Instance(world());
     ui.InitDic();
     // The store's StartStore joins this callback once the store screen is built; until then
     // the store button stays inactive in the data.
     ui.SetButtonListener("UIButton - Store_1",
-                         [] { UIManager::Instance().ShowUIView("View - Store"); });
+                         [&world = world()] { UIManager::Instance(world).ShowUIView("View - Store"); });
 }
 
 }  // namespace fivefold

@@ -12,19 +12,19 @@
 namespace fivefold {
 
 void LevelManager::LoadSceneByCatalog(const std::string& targetSceneName) {
-    UIManager::Instance().ShowUIView("View - Main Menu");
+    UIManager::Instance(world()).ShowUIView("View - Main Menu");
     // Not awaited: the new scene's components start when it is created; a bad key is the
     // loader's to report.
     (void)world().service<ff::AssetStore>().loadScene(targetSceneName);
 }
 
-void LevelManager::GameLoop() { bindTask(GameLoopRoutine().frame()); }
+void LevelManager::GameLoop() { (void)GameLoopRoutine(); }
 
 ff::Task<void> LevelManager::GameLoopRoutine() {
-    const auto maxLevel = co_await LoadOrReport<GameMaxLevelSO>("GameMaxLevelSO", kStartScreen);
+    const auto maxLevel = co_await LoadOrReport<GameMaxLevelSO>(*this, "GameMaxLevelSO", kStartScreen);
     if (!maxLevel) co_return;
 
-    SaveManager& save = SaveManager::Instance();
+    SaveManager& save = SaveManager::Instance(world());
     const int level = save.GetPlayingLevel();
     const int next = level < maxLevel->GameMaxLevel ? level + 1 : maxLevel->GameMaxLevel;
     save.SetPlayingLevelAndPlayingSceneName(next, kFirstScene);
@@ -32,10 +32,10 @@ ff::Task<void> LevelManager::GameLoopRoutine() {
     std::string playingSceneName;
     save.GetPlayingLevelAndPlayingSceneName(playingLevel, playingSceneName);
 
-    UIManager::Instance().ShowUIView("View - Main Menu", "View - Loading");
-    const auto table = co_await LoadOrReport<ConfigTableSO>(RoundKey(playingLevel), kStartScreen);
+    UIManager::Instance(world()).ShowUIView("View - Main Menu", "View - Loading");
+    const auto table = co_await LoadOrReport<ConfigTableSO>(*this, RoundKey(playingLevel), kStartScreen);
     if (!table) co_return;
-    IDC::Instance().configTableSO = table;
+    IDC::Instance(world()).configTableSO = table;
     LoadSceneByCatalog(playingSceneName);
 }
 

@@ -1,11 +1,13 @@
-// The manager singleton base: one registered instance per manager class. A later duplicate
-// removes its own scene object at once; the class's creation hook runs after registration.
+// The manager singleton base: one registered instance per manager class and world. A later
+// duplicate in the same world removes its own scene object at once; the class's creation hook
+// runs after registration.
 #pragma once
 
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/world.h"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -19,11 +21,11 @@ struct MissingManagerError : std::logic_error {
 template <typename T>
 class Singleton : public ff::Component {
 public:
-    // The registered instance; a removed one counts as absent.
-    static bool Exists() { return static_cast<bool>(instance_); }
+    // The instance registered in world; a removed one counts as absent.
+    static bool Exists(const ff::World& world) { return registered(world) != nullptr; }
     // Throws MissingManagerError naming the manager when there is none.
-    static T& Instance() {
-        if (T* t = instance_.get()) return *t;
+    static T& Instance(const ff::World& world) {
+        if (T* t = registered(world)) return *t;
         throw MissingManagerError("no " + ff::ComponentRegistry::instance().typeOf<T>().name +
                                   " is registered (is its manager object in the scene?)");
     }
@@ -31,17 +33,30 @@ public:
 protected:
     // The creation step; managers fill CreationHook instead.
     void onCreate() override {
-        if (instance_) {
+        if (Exists(world())) {
             world().destroyImmediate(gameObject());
             return;
         }
-        instance_ = ff::Ref<T>(static_cast<T*>(this));
+        Slot* slot = world().findService<Slot>();
+        if (!slot) {
+            auto made = std::make_shared<Slot>();
+            slot = made.get();
+            world().provide<Slot>(std::move(made));
+        }
+        slot->instance = ff::Ref<T>(static_cast<T*>(this));
         CreationHook();
     }
     virtual void CreationHook() {}
 
 private:
-    static inline ff::Ref<T> instance_;
+    // The world's registration of this manager class, kept among its services.
+    struct Slot {
+        ff::Ref<T> instance;
+    };
+    static T* registered(const ff::World& world) {
+        const Slot* slot = world.findService<Slot>();
+        return slot ? slot->instance.get() : nullptr;
+    }
 };
 
 }  // namespace fivefold

@@ -17,11 +17,11 @@
 namespace fivefold {
 
 void TimeManager::onCreate() {
-    IDC::Instance().isTimeOut = false;
+    IDC::Instance(world()).isTimeOut = false;
     if (!textObjName.empty()) {
         // A scene without the registry, or a name it does not hold, runs without display.
-        if (UIManager::Exists()) {
-            const auto& labels = UIManager::Instance().textLabelDic;
+        if (UIManager::Exists(world())) {
+            const auto& labels = UIManager::Instance(world()).textLabelDic;
             if (auto it = labels.find(textObjName); it != labels.end()) timeShowText = it->second;
         }
         if (timeShowText)
@@ -32,7 +32,7 @@ void TimeManager::onCreate() {
                 "countdown runs without display",
                 gameObject().name(), textObjName);
     }
-    if (SkinManager::Exists()) SkinManager::Instance().SetPlayerSkin();
+    if (SkinManager::Exists(world())) SkinManager::Instance(world()).SetPlayerSkin();
     if (isTimeScene0) world().setTimeScale(0.0f);
 }
 
@@ -45,7 +45,7 @@ ff::Routine TimeManager::Countdown() {
     while (true) {
         co_await ff::WaitSeconds{1.0};
         if (countdownTime <= 0) {
-            IDC::Instance().isTimeOut = true;
+            IDC::Instance(world()).isTimeOut = true;
             co_return;
         }
         --countdownTime;

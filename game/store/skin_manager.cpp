@@ -32,7 +32,7 @@ void SkinManager::SetPlayerSkin() {
         return;
     }
     if (!anchor) return;
-    const std::string wearing = SaveManager::Instance().GetPlayerUsingHeadwear();
+    const std::string wearing = SaveManager::Instance(world()).GetPlayerUsingHeadwear();
     for (ff::MeshRenderer* hat : hatsBelow(*anchor))
         hat->setEnabled(hat->gameObject().name() == wearing);
 }
@@ -45,7 +45,7 @@ void SkinManager::InitAISkin() {
         ff::log::warn("{}", kNoSuchObject);
         return;
     }
-    ff::Random& random = ff::Random::shared();
+    ff::Random& random = world().random();
     for (ff::GameObject* anchor : anchors) {
         const std::vector<ff::MeshRenderer*> hats = hatsBelow(*anchor);
         // Skipped before any draw: an anchor with no hats has nothing to choose from.

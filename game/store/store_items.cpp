@@ -33,13 +33,14 @@ namespace fivefold {
 namespace {
 
 // Why an item cannot be in the catalogue, or nothing when it can.
-std::optional<std::string> itemProblem(const StoreItem& item, const std::set<std::string>& kept) {
+std::optional<std::string> itemProblem(const StoreItem& item, const std::set<std::string>& kept,
+                                       const ff::SpriteLibrary* sprites) {
     if (item.Sprite.empty()) return "has no sprite";
     if (std::find(SaveKeys::fixed.begin(), SaveKeys::fixed.end(), item.Sprite) !=
         SaveKeys::fixed.end())
         return "is named like a fixed save key (ownership is saved under the item's name)";
     if (kept.count(item.Sprite)) return "is listed twice (hat names must be unique)";
-    if (!ff::SpriteLibrary::instance().find(item.Sprite))
+    if (!sprites || !sprites->find(item.Sprite))
         return "names a sprite the sprite library does not have";
     return std::nullopt;
 }
@@ -47,6 +48,9 @@ std::optional<std::string> itemProblem(const StoreItem& item, const std::set<std
 // Leaves out the items that cannot be sold, logging each with where it is.
 void dropBadItems(StoreItemListSO& catalogue, ff::FieldContext& ctx) {
     std::set<std::string> kept;
+    // The sprites of the world the catalogue is loaded for.
+    const ff::SpriteLibrary* sprites =
+        ctx.assets() ? ctx.assets()->world().findService<ff::SpriteLibrary>() : nullptr;
     auto home = ctx.at("storeItemHome");
     for (std::size_t i = 0; i < catalogue.storeItemHome.size(); ++i) {
         auto listScope = ctx.at(i);
@@ -55,7 +59,7 @@ void dropBadItems(StoreItemListSO& catalogue, ff::FieldContext& ctx) {
         const std::vector<StoreItem>& items = catalogue.storeItemHome[i].storeItemList;
         for (std::size_t k = 0; k < items.size(); ++k) {
             auto itemScope = ctx.at(k);
-            if (auto problem = itemProblem(items[k], kept)) {
+            if (auto problem = itemProblem(items[k], kept, sprites)) {
                 ff::log::error("{}: {}: store item \"{}\" {}; it is left out of the catalogue",
                                ctx.file(), ctx.path(), items[k].Sprite, *problem);
                 continue;

@@ -38,7 +38,7 @@ int clampToInt(std::int64_t v) {
 }  // namespace
 
 void GameManager::CountPlayerMoney(int playerWinsTemp, PlayerMoneyCountMode playerMoneyCountMode) {
-    SaveManager& save = SaveManager::Instance();
+    SaveManager& save = SaveManager::Instance(world());
     const std::int64_t balance = save.GetPlayerMoney();
     const std::int64_t amount = std::min(claimShown(playerWinsTemp, playerMoneyCountMode), kClaimCap);
     // The balance stops at the largest int rather than wrapping into debt.
@@ -46,10 +46,10 @@ void GameManager::CountPlayerMoney(int playerWinsTemp, PlayerMoneyCountMode play
 }
 
 void GameManager::UpdatePopupPlayerMoneyUiInfo() {
-    SaveManager& save = SaveManager::Instance();
+    SaveManager& save = SaveManager::Instance(world());
     const int wins = save.GetPlayerWins();
     const std::string balance = std::to_string(save.GetPlayerMoney());
-    UIManager& ui = UIManager::Instance();
+    UIManager& ui = UIManager::Instance(world());
     ui.SetTxt("Victory money", balance);
     ui.SetTxt("Defeat money", balance);
     ui.SetTxt("RV CLAIM +MONEY", "+" + std::to_string(claimShown(wins, PlayerMoneyCountMode::rv)));
@@ -58,14 +58,14 @@ void GameManager::UpdatePopupPlayerMoneyUiInfo() {
 }
 
 void GameManager::UpdateStoreMoneyUIInfo() {
-    UIManager::Instance().SetTxt("ViewStoreMoneyText",
-                                 std::to_string(SaveManager::Instance().GetPlayerMoney()));
+    UIManager::Instance(world()).SetTxt("ViewStoreMoneyText",
+                                 std::to_string(SaveManager::Instance(world()).GetPlayerMoney()));
 }
 
-void GameManager::PurchaseFailed() { bindTask(PurchaseFailedRoutine().frame()); }
+void GameManager::PurchaseFailed() { (void)PurchaseFailedRoutine(); }
 
 ff::Task<void> GameManager::PurchaseFailedRoutine() {
-    const UiDic<ff::UiLabel>& labels = UIManager::Instance().textLabelDic;
+    const UiDic<ff::UiLabel>& labels = UIManager::Instance(world()).textLabelDic;
     auto it = labels.find("ViewStoreMoneyText");
     if (it == labels.end()) {
         ff::log::error("GameManager: \"ViewStoreMoneyText\" is not registered; no pulse");

@@ -34,46 +34,48 @@ struct Opening {
 using SharedOpening = std::shared_ptr<const Opening>;
 
 // "C,P": the saved level number and number of playgrounds, read now.
-std::string levelValue() {
-    const SaveManager& save = SaveManager::Instance();
+std::string levelValue(const ff::World& world) {
+    const SaveManager& save = SaveManager::Instance(world);
     return fmt::format("{},{}", save.GetCurrentLevelNumber(), save.GetTotalNumberOfPlaygrounds());
 }
 
-std::string rvValue(const char* tag) { return fmt::format("{},{}", levelValue(), tag); }
+std::string rvValue(const ff::World& world, const char* tag) {
+    return fmt::format("{},{}", levelValue(world), tag);
+}
 
 // Clicks and rewards count only while their popup is up and not on its way out (a reward may
 // come back after the registry itself has gone).
-bool takesInput(const char* popupName) {
-    if (!UIManager::Exists()) return false;
-    const ff::UiPopup* popup = UIManager::LookUp(UIManager::Instance().uIPopupDic, popupName);
+bool takesInput(const ff::World& world, const char* popupName) {
+    if (!UIManager::Exists(world)) return false;
+    const ff::UiPopup* popup = UIManager::LookUp(UIManager::Instance(world).uIPopupDic, popupName);
     return popup && popup->isShown();
 }
 
-void moveOn(const Opening& opening) {
+void moveOn(const ff::World& world, const Opening& opening) {
     if (opening.isNeedGameLoop)
-        LevelManager::Instance().GameLoop();
+        LevelManager::Instance(world).GameLoop();
     else
-        LevelManager::Instance().LoadSceneByCatalog(opening.nextSceneName);
+        LevelManager::Instance(world).LoadSceneByCatalog(opening.nextSceneName);
 }
 
-void claim(const Opening& opening, PlayerMoneyCountMode mode) {
-    GameManager::Instance().CountPlayerMoney(opening.playerWinsTemp, mode);
-    UIManager::Instance().HidePopup(kVictoryPopup);
-    moveOn(opening);
+void claim(const ff::World& world, const Opening& opening, PlayerMoneyCountMode mode) {
+    GameManager::Instance(world).CountPlayerMoney(opening.playerWinsTemp, mode);
+    UIManager::Instance(world).HidePopup(kVictoryPopup);
+    moveOn(world, opening);
 }
 
-void victoryReward(const SharedOpening& opening) {
-    if (!takesInput(kVictoryPopup)) return;
-    TrackingProxy::Track("Show Ad Rv", rvValue(kVictoryRvTag));
-    claim(*opening, PlayerMoneyCountMode::rv);
+void victoryReward(const ff::World& world, const SharedOpening& opening) {
+    if (!takesInput(world, kVictoryPopup)) return;
+    TrackingProxy::Track(world, "Show Ad Rv", rvValue(world, kVictoryRvTag));
+    claim(world, *opening, PlayerMoneyCountMode::rv);
 }
 
-void defeatReward(const SharedOpening& opening) {
-    if (!takesInput(kDefeatPopup)) return;
-    TrackingProxy::Track("Show Ad Rv", rvValue(kDefeatRvTag));
-    UIManager::Instance().HidePopup(kDefeatPopup);
-    SaveManager::Instance().SetPlayingSceneName(opening->nextSceneName);
-    moveOn(*opening);
+void defeatReward(const ff::World& world, const SharedOpening& opening) {
+    if (!takesInput(world, kDefeatPopup)) return;
+    TrackingProxy::Track(world, "Show Ad Rv", rvValue(world, kDefeatRvTag));
+    UIManager::Instance(world).HidePopup(kDefeatPopup);
+    SaveManager::Instance(world).SetPlayingSceneName(opening->nextSceneName);
+    moveOn(world, *opening);
 }
 
 // One win more; a count already at the largest int stays there instead of wrapping.
@@ -86,9 +88,9 @@ int countWin(SaveManager& save) {
 }  // namespace
 
 void UIManager::ShowVictoryPopup(const std::string& nextSceneName, bool isNeedGameLoop) {
-    SaveManager& save = SaveManager::Instance();
-    TrackingProxy::Track(fmt::format("Level_Achieved_{}", save.GetPlayerWins()), std::nullopt);
-    TrackingProxy::Track("Level Win", levelValue());
+    SaveManager& save = SaveManager::Instance(world());
+    TrackingProxy::Track(world(), fmt::format("Level_Achieved_{}", save.GetPlayerWins()), std::nullopt);
+    TrackingProxy::Track(world(), "Level Win", levelValue(world()));
     const auto opening =
         std::make_shared<const Opening>(Opening{nextSceneName, isNeedGameLoop, countWin(save)});
 
@@ -99,23 +101,23 @@ void UIManager::ShowVictoryPopup(const std::string& nextSceneName, bool isNeedGa
     }
     // show() activates the object itself; activating it first would skip the show animation.
     popup->show();
-    GameManager::Instance().UpdatePopupPlayerMoneyUiInfo();
+    GameManager::Instance(world()).UpdatePopupPlayerMoneyUiInfo();
     for (TopMoneyBehaviour* bar : world().findObjectsOfType<TopMoneyBehaviour>()) bar->SetPos();
 
-    SetButtonListener("UIButton - RV CLAIM", [opening] {
-        if (!takesInput(kVictoryPopup)) return;
-        TrackingProxy::Track("Rv Button", rvValue(kVictoryRvTag));
-        AdManager::RequestRv([opening] { victoryReward(opening); }, nullptr);
+    SetButtonListener("UIButton - RV CLAIM", [&world = world(), opening] {
+        if (!takesInput(world, kVictoryPopup)) return;
+        TrackingProxy::Track(world, "Rv Button", rvValue(world, kVictoryRvTag));
+        AdManager::RequestRv(world, [&world, opening] { victoryReward(world, opening); }, nullptr);
     });
-    SetButtonListener("UIButton - Normal Claim", [opening] {
-        if (!takesInput(kVictoryPopup)) return;
-        claim(*opening, PlayerMoneyCountMode::normal);
+    SetButtonListener("UIButton - Normal Claim", [&world = world(), opening] {
+        if (!takesInput(world, kVictoryPopup)) return;
+        claim(world, *opening, PlayerMoneyCountMode::normal);
     });
 }
 
 void UIManager::ShowDefeatPopup(const std::string& nextSceneName, bool isNeedGameLoop) {
     const auto opening = std::make_shared<const Opening>(Opening{nextSceneName, isNeedGameLoop});
-    TrackingProxy::Track("Level Lose", levelValue());
+    TrackingProxy::Track(world(), "Level Lose", levelValue(world()));
 
     ff::UiPopup* popup = LookUp(uIPopupDic, kDefeatPopup);
     if (!popup) {
@@ -124,18 +126,17 @@ void UIManager::ShowDefeatPopup(const std::string& nextSceneName, bool isNeedGam
     }
     popup->show();
     // Written on every opening, so the popup never shows a balance older than the save.
-    SetTxt("Defeat money", std::to_string(SaveManager::Instance().GetPlayerMoney()));
+    SetTxt("Defeat money", std::to_string(SaveManager::Instance(world()).GetPlayerMoney()));
 
-    SetButtonListener("UIButton - RV NEXT", [opening] {
-        if (!takesInput(kDefeatPopup)) return;
-        TrackingProxy::Track("Rv Button", rvValue(kDefeatRvTag));
-        AdManager::RequestRv([opening] { defeatReward(opening); }, nullptr);
+    SetButtonListener("UIButton - RV NEXT", [&world = world(), opening] {
+        if (!takesInput(world, kDefeatPopup)) return;
+        TrackingProxy::Track(world, "Rv Button", rvValue(world, kDefeatRvTag));
+        AdManager::RequestRv(world, [&world, opening] { defeatReward(world, opening); }, nullptr);
     });
-    SetButtonListener("UIButton - Retry", [] {
-        if (!takesInput(kDefeatPopup)) return;
-        UIManager& ui = UIManager::Instance();
-        ui.HidePopup(kDefeatPopup);
-        LevelManager::Instance().LoadSceneByCatalog(ui.world().activeScene().name);
+    SetButtonListener("UIButton - Retry", [&world = world()] {
+        if (!takesInput(world, kDefeatPopup)) return;
+        UIManager::Instance(world).HidePopup(kDefeatPopup);
+        LevelManager::Instance(world).LoadSceneByCatalog(world.activeScene().name);
     });
 }
 

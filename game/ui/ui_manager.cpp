@@ -115,13 +115,13 @@ void UIManager::InitTimeText() {
 }
 
 void UIManager::ShowVictoryParticle() {
-    const auto& table = IDC::Instance().configTableSO;
+    const auto& table = IDC::Instance(world()).configTableSO;
     if (!table || !table->victoryParticleTemplate) {
         ff::log::error("UIManager: no victoryParticleTemplate in the loaded tuning table");
         return;
     }
     // Spawned without a parent, the copy stands where the template was authored.
-    ff::GameObject& copy = ff::instantiate(*table->victoryParticleTemplate.get());
+    ff::GameObject& copy = ff::instantiate(world(), *table->victoryParticleTemplate.get());
     for (ff::ParticleEmitter* emitter : copy.getComponentsInChildren<ff::ParticleEmitter>())
         emitter->play();
 }

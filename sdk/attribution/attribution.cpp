@@ -5,14 +5,14 @@
 
 namespace sdk::attribution {
 
-void sendEvent(const std::string& eventName, const EventValues& values) {
+void Attribution::sendEvent(const std::string& eventName, const EventValues& values) {
     nlohmann::json map = nlohmann::json::object();
     for (const auto& [key, value] : values) map[key] = value ? nlohmann::json(*value) : nlohmann::json(nullptr);
     const auto own = values.find(eventName);
     EventRecord record{"attribution", eventName,
                        own == values.end() ? std::nullopt : own->second,
                        nlohmann::json{{"values", map}}};
-    EventJournal::shared().add(std::move(record));
+    journal_.add(std::move(record));
 }
 
 }  // namespace sdk::attribution

@@ -1,5 +1,6 @@
 // A world for game-shell tests: a fresh save store and a data directory of the test's own, the
-// game's types registered, a virtual clock, and helpers to write data files and to step time.
+// game's types registered, the game's services (ad slots, SDK stand-ins, sprites), a virtual
+// clock, and helpers to write data files and to step time.
 #pragma once
 
 #include "engine/app/engine_types.h"
@@ -8,6 +9,9 @@
 #include "engine/save/kv_store.h"
 #include "engine/scene/world.h"
 #include "game/game.h"
+#include "game/monetize/ad_manager.h"
+#include "game/monetize/sdk_stand_ins.h"
+#include "game/presentation/sprites.h"
 #include "tests/support/quiet_log.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,9 +27,15 @@ class ShellWorld : public ::testing::Test {
 protected:
     ShellWorld() {
         quietLog();
-        // Painting the sprites takes a while: once per test run is enough.
         static const bool registered = (ff::registerEngineTypes(), fivefold::registerGame(), true);
         (void)registered;
+    }
+
+    // Painting the sprites takes a while: once per test run is enough, and every world gets a
+    // copy that shares the images.
+    static const ff::SpriteLibrary& paintedSprites() {
+        static const ff::SpriteLibrary sprites = fivefold::paintSprites();
+        return sprites;
     }
 
     // The project's tags, with the given scenes in build order.
@@ -66,7 +76,13 @@ protected:
         assets = std::make_shared<ff::AssetStore>(*world, dataDir);
         world->provide<ff::KvStore>(save);
         world->provide<ff::AssetStore>(assets);
+        fivefold::installGameServices(*world, paintedSprites());
     }
+
+    // The world's ad slots, SDK stand-ins and what they recorded.
+    fivefold::AdSlots& adSlots() const { return fivefold::AdManager::Slots(*world); }
+    fivefold::SdkStandIns& sdks() const { return fivefold::Sdks(*world); }
+    sdk::EventJournal& journal() const { return sdks().journal; }
 
     // Log lines since the fixture was made that contain text.
     static std::vector<std::string> logged(const std::string& text) {

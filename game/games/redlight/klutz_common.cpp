@@ -4,26 +4,27 @@
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/scene/world.h"
 #include "game/audio/audio_manager.h"
 
 #include <stdexcept>
 
 namespace fivefold::Klutz {
 
-const ConfigTableSO& KlutzTable(const char* who) {
-    const auto& table = IDC::Instance().configTableSO;
+const ConfigTableSO& KlutzTable(const ff::World& world, const char* who) {
+    const auto& table = IDC::Instance(world).configTableSO;
     if (!table)
         throw std::logic_error(std::string(who) +
                                ": no tuning table is loaded in IDC.configTableSO");
     return *table;
 }
 
-void PlayEffect(const std::string& audioName) {
-    if (AudioManager::Exists()) AudioManager::Instance().PlayEffectAudio(audioName);
+void PlayEffect(const ff::World& world, const std::string& audioName) {
+    if (AudioManager::Exists(world)) AudioManager::Instance(world).PlayEffectAudio(audioName);
 }
 
-void StopEffect() {
-    if (AudioManager::Exists()) AudioManager::Instance().StopEffectAudio();
+void StopEffect(const ff::World& world) {
+    if (AudioManager::Exists(world)) AudioManager::Instance(world).StopEffectAudio();
 }
 
 void CrossFadeToStopPose(ff::Animator& animator, const ConfigTableSO& table) {
@@ -34,7 +35,7 @@ void CrossFadeToStopPose(ff::Animator& animator, const ConfigTableSO& table) {
         return;
     }
     // The upper end is exclusive, so the list's last clip is never drawn.
-    const int index = ff::Random::shared().range(0, static_cast<int>(poses.size()) - 1);
+    const int index = animator.world().random().range(0, static_cast<int>(poses.size()) - 1);
     animator.crossFade(poses[static_cast<std::size_t>(index)], table.aniCrossFadeFloat);
 }
 

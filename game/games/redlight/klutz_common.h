@@ -8,18 +8,20 @@
 
 namespace ff {
 class Animator;
-}
+class World;
+}  // namespace ff
 
 namespace fivefold::Klutz {
 
 // The loaded tuning table; throws std::logic_error naming `who` when none is loaded.
-const ConfigTableSO& KlutzTable(const char* who);
+const ConfigTableSO& KlutzTable(const ff::World& world, const char* who);
 
-void PlayEffect(const std::string& audioName);
-void StopEffect();
+void PlayEffect(const ff::World& world, const std::string& audioName);
+void StopEffect(const ff::World& world);
 
 // Cross-fades to a state named like one of `animationsForStopPose`, drawn from all but the
-// last clip (a list of one clip gives that clip). An empty list is logged and changes nothing.
+// last clip (a list of one clip gives that clip) by the animator's world's generator. An empty
+// list is logged and changes nothing.
 void CrossFadeToStopPose(ff::Animator& animator, const ConfigTableSO& table);
 
 }  // namespace fivefold::Klutz

@@ -27,8 +27,8 @@ namespace {
 constexpr const char* kStartButton = "UIButton - tap to start";
 
 // "<current level>,<total playgrounds>" as the saved data holds them now.
-std::string LevelAndPlaygrounds() {
-    const SaveManager& save = SaveManager::Instance();
+std::string LevelAndPlaygrounds(const ff::World& world) {
+    const SaveManager& save = SaveManager::Instance(world);
     return fmt::format("{0},", save.GetCurrentLevelNumber()) +
            fmt::format("{0}", save.GetTotalNumberOfPlaygrounds());
 }
@@ -46,15 +46,15 @@ void KlutzPlayer::onCreate() {
     onPlayerDeath.subscribe([self] {
         if (self) self->StartLose();
     });
-    UIManager& ui = UIManager::Instance();
-    ui.SetTxt("Start title", KlutzTable("KlutzPlayer").woodenManStartGameTextValue);
+    UIManager& ui = UIManager::Instance(world());
+    ui.SetTxt("Start title", KlutzTable(world(), "KlutzPlayer").woodenManStartGameTextValue);
     ui.SetButtonListener(kStartButton, [self] {
-        if (self) self->bindTask(self->StartGame().frame());
+        if (self) (void)self->StartGame();
     });
 }
 
 ff::Task<void> KlutzPlayer::StartGame() {
-    UIManager& ui = UIManager::Instance();
+    UIManager& ui = UIManager::Instance(world());
     ui.ShowUIView(kWoodenManView);
     ui.HideUIView("View - Main Menu");
     world().setTimeScale(1.0f);
@@ -62,14 +62,14 @@ ff::Task<void> KlutzPlayer::StartGame() {
     setEnabled(true);
     for (KlutzPrisonerAI* runner : world().findObjectsOfType<KlutzPrisonerAI>())
         runner->setEnabled(true);
-    SaveManager::Instance().UpdateCurrentLevelNumber();
+    SaveManager::Instance(world()).UpdateCurrentLevelNumber();
 }
 
 void KlutzPlayer::start() {
-    const SaveManager& save = SaveManager::Instance();
-    TrackingProxy::Track("Level Start", fmt::format("{0},{1}", save.GetCurrentLevelNumber(),
+    const SaveManager& save = SaveManager::Instance(world());
+    TrackingProxy::Track(world(), "Level Start", fmt::format("{0},{1}", save.GetCurrentLevelNumber(),
                                                     save.GetTotalNumberOfPlaygrounds()));
-    const ConfigTableSO& table = KlutzTable("KlutzPlayer");
+    const ConfigTableSO& table = KlutzTable(world(), "KlutzPlayer");
     playerCanRotAngle = static_cast<float>(table.playerCanRotAngle);
     playerRotDpi = table.playerAngleControllDpi;
     m_warden = world().findObjectOfType<KlutzWardenAI>();
@@ -80,7 +80,7 @@ void KlutzPlayer::start() {
 }
 
 void KlutzPlayer::frameStep() {
-    IDC& idc = IDC::Instance();
+    IDC& idc = IDC::Instance(world());
     if (idc.isTimeOut) {
         StartLose();
         idc.isTimeOut = false;
@@ -100,9 +100,9 @@ void KlutzPlayer::frameStep() {
 }
 
 void KlutzPlayer::RunWithTouch(const glm::vec2& fingerMovement) {
-    const ConfigTableSO& table = KlutzTable("KlutzPlayer");
+    const ConfigTableSO& table = KlutzTable(world(), "KlutzPlayer");
     if (!m_warden->isPlayerMoving) {
-        PlayEffect("FootSteps");
+        PlayEffect(world(), "FootSteps");
         if (prisonerAni) prisonerAni->crossFade("Run", table.aniCrossFadeFloat);
         m_warden->isPlayerMoving = true;
     }
@@ -117,9 +117,9 @@ void KlutzPlayer::RunWithTouch(const glm::vec2& fingerMovement) {
 }
 
 void KlutzPlayer::StopMove() {
-    StopEffect();
+    StopEffect(world());
     transform().setRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    if (prisonerAni) CrossFadeToStopPose(*prisonerAni, KlutzTable("KlutzPlayer"));
+    if (prisonerAni) CrossFadeToStopPose(*prisonerAni, KlutzTable(world(), "KlutzPlayer"));
     m_warden->isPlayerMoving = false;
 }
 
@@ -142,42 +142,41 @@ void KlutzPlayer::StartLose() {
 
 ff::Routine KlutzPlayer::Win() {
     // The table is read anew after each wait: a scene load may replace it meanwhile.
-    const float fade = KlutzTable("KlutzPlayer").aniCrossFadeFloat;
+    const float fade = KlutzTable(world(), "KlutzPlayer").aniCrossFadeFloat;
     isGameOver = true;
     onPlayerWin.raise();
-    SaveManager& save = SaveManager::Instance();
+    SaveManager& save = SaveManager::Instance(world());
     save.UpdateTotalNumberOfPlaygrounds();
-    StopEffect();
-    UIManager::Instance().HideUIView(kWoodenManView);
+    StopEffect(world());
+    UIManager::Instance(world()).HideUIView(kWoodenManView);
     // Only the warden's component goes: its animator keeps the pose it has.
     if (m_warden) world().destroy(*m_warden);
     if (prisonerAni) prisonerAni->crossFade("Finish Line", fade);
     StopCountdown(world());
     save.SetPlayingSceneName(kNextSceneAfterWoodenMan);
     co_await ff::WaitSeconds{1.0};
-    UIManager::Instance().ShowVictoryParticle();
-    co_await ff::WaitSeconds{KlutzTable("KlutzPlayer").uiShowTimeWhenGameWin};
-    AdManager::ShowInterstitial([] {
-        ff::World& world = ff::World::current();
+    UIManager::Instance(world()).ShowVictoryParticle();
+    co_await ff::WaitSeconds{KlutzTable(world(), "KlutzPlayer").uiShowTimeWhenGameWin};
+    AdManager::ShowInterstitial(world(), [&world = world()] {
         if (ff::GameObject* light = world.findWithTag("Directional Light")) world.destroy(*light);
-        PlayEffect("Victory");
-        UIManager::Instance().ShowVictoryPopup(kNextSceneAfterWoodenMan, false);
+        PlayEffect(world, "Victory");
+        UIManager::Instance(world).ShowVictoryPopup(kNextSceneAfterWoodenMan, false);
     });
-    TrackingProxy::Track("Show Ad Int", LevelAndPlaygrounds());
+    TrackingProxy::Track(world(), "Show Ad Int", LevelAndPlaygrounds(world()));
 }
 
 ff::Routine KlutzPlayer::Lose() {
     isGameOver = true;
-    SaveManager::Instance().UpdateTotalNumberOfPlaygrounds();
-    UIManager::Instance().HideUIView(kWoodenManView);
-    KlutzRayGun::Instance().Shoot(gameObject());
+    SaveManager::Instance(world()).UpdateTotalNumberOfPlaygrounds();
+    UIManager::Instance(world()).HideUIView(kWoodenManView);
+    KlutzRayGun::Instance(world()).Shoot(gameObject());
     StopCountdown(world());
-    co_await ff::WaitSeconds{KlutzTable("KlutzPlayer").uiShowTimeWhenGameLose};
-    AdManager::ShowInterstitial([] {
-        PlayEffect("Defeat");
-        UIManager::Instance().ShowDefeatPopup(kNextSceneAfterWoodenMan, false);
+    co_await ff::WaitSeconds{KlutzTable(world(), "KlutzPlayer").uiShowTimeWhenGameLose};
+    AdManager::ShowInterstitial(world(), [&world = world()] {
+        PlayEffect(world, "Defeat");
+        UIManager::Instance(world).ShowDefeatPopup(kNextSceneAfterWoodenMan, false);
     });
-    TrackingProxy::Track("Show Ad Int", LevelAndPlaygrounds());
+    TrackingProxy::Track(world(), "Show Ad Int", LevelAndPlaygrounds(world()));
 }
 
 }  // namespace fivefold::Klutz

@@ -66,14 +66,14 @@ void KlutzPrisonerAI::Move() {
     isMoving = true;
     isAiCanMove = true;
     if (klutzPrisonerAIAni)
-        klutzPrisonerAIAni->crossFade("Run", KlutzTable("KlutzPrisonerAI").aniCrossFadeFloat);
+        klutzPrisonerAIAni->crossFade("Run", KlutzTable(world(), "KlutzPrisonerAI").aniCrossFadeFloat);
     SetPrisonerAIMoveSpeed();
     SetPrisonerAIMovingDirection(PrisonerAIRotMode::Random);
-    PlayEffect("FootSteps");
+    PlayEffect(world(), "FootSteps");
 }
 
 void KlutzPrisonerAI::SetPrisonerAIMoveSpeed() {
-    prisonerAIMoveSpeed = KlutzTable("KlutzPrisonerAI").prisonerAIMoveSpeed.Draw();
+    prisonerAIMoveSpeed = KlutzTable(world(), "KlutzPrisonerAI").prisonerAIMoveSpeed.Draw(world().random());
 }
 
 void KlutzPrisonerAI::frameStep() {
@@ -87,7 +87,7 @@ void KlutzPrisonerAI::SetPrisonerAIMovingDirection(PrisonerAIRotMode prisonerAIR
         case PrisonerAIRotMode::TurnRight: degrees = 70.0f; break;
         case PrisonerAIRotMode::TurnLeft: degrees = -70.0f; break;
         case PrisonerAIRotMode::Random:
-            degrees = static_cast<float>(ff::Random::shared().range(-45, 45));
+            degrees = static_cast<float>(world().random().range(-45, 45));
             break;
         default: return;
     }
@@ -98,9 +98,9 @@ void KlutzPrisonerAI::SetPrisonerAIMovingDirection(PrisonerAIRotMode prisonerAIR
 void KlutzPrisonerAI::Stop() { startRoutine(StopIE()); }
 
 ff::Routine KlutzPrisonerAI::StopIE() {
-    co_await ff::WaitSeconds{KlutzTable("KlutzPrisonerAI").prisonerAIRandomStopTime.Draw()};
-    StopEffect();
-    if (klutzPrisonerAIAni) CrossFadeToStopPose(*klutzPrisonerAIAni, KlutzTable("KlutzPrisonerAI"));
+    co_await ff::WaitSeconds{KlutzTable(world(), "KlutzPrisonerAI").prisonerAIRandomStopTime.Draw(world().random())};
+    StopEffect(world());
+    if (klutzPrisonerAIAni) CrossFadeToStopPose(*klutzPrisonerAIAni, KlutzTable(world(), "KlutzPrisonerAI"));
     isMoving = false;
     isAiCanMove = false;
 }
@@ -123,16 +123,16 @@ void KlutzPrisonerAI::ArrivalTerminal() {
     isArrivalTerminal = true;
     if (klutzPrisonerAIAni)
         klutzPrisonerAIAni->crossFade("Finish Line",
-                                      KlutzTable("KlutzPrisonerAI").aniCrossFadeFloat);
+                                      KlutzTable(world(), "KlutzPrisonerAI").aniCrossFadeFloat);
     // The arrival event makes the warden drop this runner; the removal below unloads again.
     UnLoad();
     world().destroy(*this);
 }
 
 void KlutzPrisonerAIMaker::start() {
-    const ConfigTableSO& table = KlutzTable("KlutzPrisonerAIMaker");
+    const ConfigTableSO& table = KlutzTable(world(), "KlutzPrisonerAIMaker");
     int n = table.prisonerAINum;
-    if (n == 0) n = ff::Random::shared().range(1, kMaxPrisoners);
+    if (n == 0) n = world().random().range(1, kMaxPrisoners);
     m_prisonerNum = n;
     if (!table.prisonerAITemplate) {
         ff::log::error("PrisonerAI预制体为空!!!");
@@ -146,12 +146,12 @@ void KlutzPrisonerAIMaker::start() {
         for (KlutzPrisonerAI* runner : world().findObjectsOfType<KlutzPrisonerAI>())
             warden->klutzPrisonerAIs.emplace_back(runner);
     }
-    if (SkinManager::Exists()) SkinManager::Instance().InitAISkin();
+    if (SkinManager::Exists(world())) SkinManager::Instance(world()).InitAISkin();
 }
 
 void KlutzPrisonerAIMaker::InitPrisoners() {
     for (int i = 0; i < m_prisonerNum && i < kMaxPrisoners; ++i) {
-        ff::GameObject& copy = ff::instantiate(*m_prisonerTemplate.get());
+        ff::GameObject& copy = ff::instantiate(world(), *m_prisonerTemplate.get());
         copy.transform().setPosition({-50.0f + 5.0f * static_cast<float>(i + 1), 0.0f, -22.6f});
     }
 }

@@ -13,8 +13,8 @@ namespace fivefold::Klutz {
 namespace {
 
 // A copy of the effect template, or none (logged) when the table lacks it.
-ff::GameObject* CopyEffect(const ff::TemplateRef& effect, const char* field) {
-    if (effect) return &ff::instantiate(*effect.get());
+ff::GameObject* CopyEffect(ff::World& world, const ff::TemplateRef& effect, const char* field) {
+    if (effect) return &ff::instantiate(world, *effect.get());
     ff::log::error("KlutzRayGun: the tuning table's {} is not set; the shot shows no such effect",
                    field);
     return nullptr;
@@ -23,10 +23,10 @@ ff::GameObject* CopyEffect(const ff::TemplateRef& effect, const char* field) {
 }  // namespace
 
 void KlutzRayGun::Shoot(ff::GameObject& target) {
-    const ConfigTableSO& table = KlutzTable("KlutzRayGun");
+    const ConfigTableSO& table = KlutzTable(world(), "KlutzRayGun");
     const glm::vec3 targetPosition = target.transform().position();
-    ff::GameObject* ray = CopyEffect(table.rayParticleTemplate, "rayParticleTemplate");
-    ff::GameObject* blood = CopyEffect(table.bloodParticleTemplate, "bloodParticleTemplate");
+    ff::GameObject* ray = CopyEffect(world(), table.rayParticleTemplate, "rayParticleTemplate");
+    ff::GameObject* blood = CopyEffect(world(), table.bloodParticleTemplate, "bloodParticleTemplate");
     if (ray) {
         ray->transform().setPosition(transform().position());
         ray->transform().lookAt(targetPosition);
@@ -36,13 +36,13 @@ void KlutzRayGun::Shoot(ff::GameObject& target) {
         blood->transform().setPosition(targetPosition);
         if (auto* effect = blood->getComponent<ff::ParticleEmitter>()) effect->play();
     }
-    PlayEffect("Shoot");
+    PlayEffect(world(), "Shoot");
     if (auto* animator = target.getComponent<ff::Animator>())
         animator->crossFade("Shot Down", table.aniCrossFadeFloat);
     else
         ff::log::warn("KlutzRayGun: '{}' has no Animator to play \"Shot Down\"", target.name());
     if (!target.compareTag("Player"))
-        world().destroy(target, table.prisonerAIDestroyTime.Draw());
+        world().destroy(target, table.prisonerAIDestroyTime.Draw(world().random()));
 }
 
 void KlutzEffectStopper::onCreate() {

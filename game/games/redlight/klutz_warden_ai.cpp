@@ -18,9 +18,9 @@ constexpr glm::vec4 kLit{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kDark{0.0f, 0.0f, 0.0f, 1.0f};
 
 // Looked up in the registry at every change; a light the view lacks is skipped.
-void SetLight(const char* name, const glm::vec4& color) {
-    if (!UIManager::Exists()) return;
-    if (ff::UiImage* image = UIManager::LookUp(UIManager::Instance().imageDic, name))
+void SetLight(const ff::World& world, const char* name, const glm::vec4& color) {
+    if (!UIManager::Exists(world)) return;
+    if (ff::UiImage* image = UIManager::LookUp(UIManager::Instance(world).imageDic, name))
         image->color = color;
 }
 
@@ -40,14 +40,14 @@ void KlutzWardenAI::start() {
                 if (self) self->KlutzPrisonerAIs(CleanType::WinPrisoner);
             });
     if (!klutzWardenAni) klutzWardenAni = gameObject().getComponent<ff::Animator>();
-    SetLight(kGreenLight, kDark);
-    SetLight(kYellowLight, kDark);
-    SetLight(kRedLight, kDark);
+    SetLight(world(), kGreenLight, kDark);
+    SetLight(world(), kYellowLight, kDark);
+    SetLight(world(), kRedLight, kDark);
     startRoutine(WardenAIBehaviour());
 }
 
 void KlutzWardenAI::CrossFade(const char* state) {
-    klutzWardenAni->crossFade(state, KlutzTable("KlutzWardenAI").aniCrossFadeFloat);
+    klutzWardenAni->crossFade(state, KlutzTable(world(), "KlutzWardenAI").aniCrossFadeFloat);
 }
 
 ff::Routine KlutzWardenAI::WardenAIBehaviour() {
@@ -55,19 +55,19 @@ ff::Routine KlutzWardenAI::WardenAIBehaviour() {
     // the frame in which onWardenTurnBack restarts the runners, with no physics step between.
     while (true) {
         isKilling = false;
-        SetLight(kGreenLight, kLit);
-        SetLight(kYellowLight, kDark);
+        SetLight(world(), kGreenLight, kLit);
+        SetLight(world(), kYellowLight, kDark);
         CrossFade("Idle");
-        co_await ff::WaitSeconds{KlutzTable("KlutzWardenAI").waitHintTunrForwardTime};
+        co_await ff::WaitSeconds{KlutzTable(world(), "KlutzWardenAI").waitHintTunrForwardTime};
 
         ff::log::info("KlutzWardenAI马上要转身了!!!");
-        SetLight(kYellowLight, kLit);
-        SetLight(kGreenLight, kDark);
-        co_await ff::WaitSeconds{KlutzTable("KlutzWardenAI").waitForwardTime};
+        SetLight(world(), kYellowLight, kLit);
+        SetLight(world(), kGreenLight, kDark);
+        co_await ff::WaitSeconds{KlutzTable(world(), "KlutzWardenAI").waitForwardTime};
 
         ff::log::info("KlutzWardenAI转身了!!!");
-        SetLight(kRedLight, kLit);
-        SetLight(kYellowLight, kDark);
+        SetLight(world(), kRedLight, kLit);
+        SetLight(world(), kYellowLight, kDark);
         CrossFade("EnemyTurnForward");
         // The request takes effect at the next animation step: this is the state being left,
         // and a fifth of it is the runners' grace time.
@@ -77,11 +77,11 @@ ff::Routine KlutzWardenAI::WardenAIBehaviour() {
 
         ff::log::info("开始屠杀");
         isKilling = true;
-        co_await ff::WaitSeconds{KlutzTable("KlutzWardenAI").waitHintTunrBackTime};
+        co_await ff::WaitSeconds{KlutzTable(world(), "KlutzWardenAI").waitHintTunrBackTime};
 
-        SetLight(kYellowLight, kLit);
-        SetLight(kRedLight, kDark);
-        co_await ff::WaitSeconds{KlutzTable("KlutzWardenAI").waitBackTime};
+        SetLight(world(), kYellowLight, kLit);
+        SetLight(world(), kRedLight, kDark);
+        co_await ff::WaitSeconds{KlutzTable(world(), "KlutzWardenAI").waitBackTime};
 
         CrossFade("EnemyTurnBack");
         co_await ff::WaitSeconds{klutzWardenAni->currentLength()};
@@ -113,7 +113,7 @@ void KlutzWardenAI::CatchMovingRunners() {
         ff::log::info("{}输了", body.name());
         std::erase(klutzPrisonerAIs, runner);
         world().destroy(*runner);
-        KlutzRayGun::Instance().Shoot(body);
+        KlutzRayGun::Instance(world()).Shoot(body);
     }
 }
 

@@ -48,7 +48,7 @@ protected:
         writeFile(dir / "data" / relative, text);
     }
     ff::Animator& spawn(const std::string& key) {
-        ff::GameObject& copy = ff::instantiate(*store->templateNow(key));
+        ff::GameObject& copy = ff::instantiate(world, *store->templateNow(key));
         return *copy.getComponent<ff::Animator>();
     }
     std::string errorOf(const std::string& key) {
@@ -194,7 +194,7 @@ TEST_F(AnimLoading, AnAnimatorWhoseControllerCannotBeLoadedStaysInertAndSaysWhy)
     ff::World bare;
     ff::GameObject& lone = bare.createObject("Lone");
     const std::uint64_t before = ff::log::since(0).next;
-    ff::GameObject& copy = ff::instantiate(*store->templateNow("Doll"), &lone);
+    ff::GameObject& copy = ff::instantiate(bare, *store->templateNow("Doll"), &lone);
     EXPECT_EQ(copy.getComponent<ff::Animator>()->controller(), nullptr);
     const auto bareLines = ff::log::since(before).lines;
     ASSERT_EQ(bareLines.size(), 1u);

@@ -231,7 +231,7 @@ TEST_F(ParticleTest, RemovedWhilePlayingLeavesNothingBehind) {
 
 TEST_F(ParticleTest, SameSeedGivesTheSameEffect) {
     auto run = [&](std::uint64_t seed) {
-        ff::Random::shared().seed(seed);
+        world.random().seed(seed);
         ff::ParticleEmitter& e = makeEmitter();
         e.bursts = {{0.0f, 20}};
         e.startSpeed = {1.0f, 5.0f};
@@ -283,7 +283,7 @@ TEST(ParticleData, BadBurstsAndColourKeysNameTheirPath) {
 // look needs, and ends by itself.
 struct ShippedCase {
     const char* key;
-    float minSpeedForward;  // along the effect's forward at launch, at least
+    float minSpeedForward;  // the mean speed along the effect's forward at launch, at least
     bool falls;
     glm::vec3 tint;  // the dominant start colour, roughly
 };
@@ -321,7 +321,7 @@ class ParticleShipped : public ShippedFx, public ::testing::WithParamInterface<S
 
 TEST_P(ParticleShipped, LoadsPlaysAndEnds) {
     const ShippedCase& c = GetParam();
-    ff::GameObject& fx = ff::instantiate(*store->templateNow(c.key));
+    ff::GameObject& fx = ff::instantiate(world, *store->templateNow(c.key));
     std::vector<ff::ParticleEmitter*> emitters;
     fx.visit(true, [&](const ff::GameObject& o) {
         for (auto* e : o.getComponents<ff::ParticleEmitter>()) emitters.push_back(e);
@@ -332,8 +332,16 @@ TEST_P(ParticleShipped, LoadsPlaysAndEnds) {
     for (ff::ParticleEmitter* e : emitters) {
         ASSERT_FALSE(e->particles().empty()) << c.key;
         const glm::vec3 forward = e->transform().forward();
-        const ff::LiveParticle& p = e->particles().front();
-        EXPECT_GE(glm::dot(p.velocity, forward), c.minSpeedForward) << c.key;
+        // Each particle leaves inside its cone; together they go forward (a wide cone may send
+        // a single one almost sideways).
+        const float cosSpread = std::cos(glm::radians(e->spread));
+        float forwardSum = 0.0f;
+        for (const ff::LiveParticle& p : e->particles()) {
+            const float along = glm::dot(p.velocity, forward);
+            EXPECT_GE(along, glm::length(p.velocity) * cosSpread - 1e-3f) << c.key;
+            forwardSum += along;
+        }
+        EXPECT_GE(forwardSum / static_cast<float>(e->particles().size()), c.minSpeedForward) << c.key;
         if (c.falls) {
             EXPECT_LT(e->gravity.y, 0.0f) << c.key;
         }
@@ -354,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(Particle, ParticleShipped,
 using ParticleShippedConfetti = ShippedFx;
 
 TEST_F(ParticleShippedConfetti, RisesThenFallsInManyColours) {
-    ff::GameObject& fx = ff::instantiate(*store->templateNow("FxConfetti"));
+    ff::GameObject& fx = ff::instantiate(world, *store->templateNow("FxConfetti"));
     std::set<std::vector<float>> colours;
     frames(2);
     ff::ParticleBatch early;

@@ -32,7 +32,7 @@ protected:
         ff::GameObject& ground = world->createObject("Ground");
         ground.transform().setPosition({0.0f, -0.1f, 0.0f});
         ground.addComponent<ff::BoxCollider>().size = {20.0f, 0.2f, 20.0f};
-        character = &ff::instantiate(*store->templateNow("Character"));
+        character = &ff::instantiate(*world, *store->templateNow("Character"));
     }
     void TearDown() override {
         store.reset();

@@ -2,6 +2,7 @@
 // scene's picture (on desktop GL and on GLES), transparency, disabled meshes, shadows,
 // particles, UI clipping and fills, sprite refreshes, screenshots as PNG files and the
 // service that renders after the late steps.
+#include "tests/support/sprites.h"
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -201,7 +202,7 @@ TEST_F(RenderFrame, TexturedMeshesShowTheirSprite) {
         blue.rgba[i + 2] = 255;
         blue.rgba[i + 3] = 255;
     }
-    ff::SpriteLibrary::instance().add("render-test-blue", std::move(blue));
+    fftest::spritesOf(world).add("render-test-blue", std::move(blue));
     box.texture = "render-test-blue";
     const glm::ivec4 c = centre(draw());
     EXPECT_GT(c.b, 200);
@@ -303,15 +304,16 @@ TEST_F(RenderFrame, SpritesRefreshWhenReplaced) {
     ff::UiDrawList ui;
     ui.items.push_back(quadItem({135, 240}, {100, 100}, {1, 1, 1, 1}));
     ui.items[0].quad.sprite =
-        &ff::SpriteLibrary::instance().add("render-test-swatch", swatch(255, 0));
+        &fftest::spritesOf(world).add("render-test-swatch", swatch(255, 0));
     EXPECT_EQ(centre(draw(ui)), glm::ivec4(255, 0, 0, 255));
     ui.items[0].quad.sprite =
-        &ff::SpriteLibrary::instance().add("render-test-swatch", swatch(0, 255));
+        &fftest::spritesOf(world).add("render-test-swatch", swatch(0, 255));
     EXPECT_EQ(centre(draw(ui)), glm::ivec4(0, 255, 0, 255));
 }
 
 // Solid-colour sprites of one size, each a different colour, named by prefix and index.
-std::vector<const ff::Sprite*> swatches(const std::string& prefix, int count, glm::ivec2 size) {
+std::vector<const ff::Sprite*> swatches(ff::SpriteLibrary& sprites, const std::string& prefix, int count,
+                                        glm::ivec2 size) {
     std::vector<const ff::Sprite*> out;
     for (int i = 0; i < count; ++i) {
         ff::Image image(size.x, size.y);
@@ -321,13 +323,13 @@ std::vector<const ff::Sprite*> swatches(const std::string& prefix, int count, gl
             image.rgba[p + 3] = 255;
         }
         out.push_back(
-            &ff::SpriteLibrary::instance().add(prefix + std::to_string(i), std::move(image)));
+            &sprites.add(prefix + std::to_string(i), std::move(image)));
     }
     return out;
 }
 
 TEST_F(RenderFrame, UiItemsShareDrawCallsUntilTheClipChanges) {
-    const auto icons = swatches("render-test-icon-", 3, {16, 16});
+    const auto icons = swatches(fftest::spritesOf(world), "render-test-icon-", 3, {16, 16});
     ff::UiDrawList ui;
     for (int i = 0; i < 60; ++i) {
         ff::UiDrawItem item = quadItem(
@@ -352,7 +354,7 @@ TEST_F(RenderFrame, UiItemsShareDrawCallsUntilTheClipChanges) {
 
 TEST_F(RenderFrame, UiAtlasStartsOverWhenFullAndDrawsEverything) {
     // 300 images of 300 x 100 pixels need three atlases' worth of room in one frame.
-    const auto big = swatches("render-test-big-", 300, {300, 100});
+    const auto big = swatches(fftest::spritesOf(world), "render-test-big-", 300, {300, 100});
     ff::UiDrawList ui;
     for (const ff::Sprite* sprite : big) {
         ui.items.push_back(quadItem({135, 240}, {100, 100}, {1, 1, 1, 1}));

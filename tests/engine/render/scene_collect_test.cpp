@@ -1,5 +1,6 @@
 // Gathering a frame's scene without GL: which meshes are drawn, how they are batched and
 // ordered, and where the sun's shadow projection reaches.
+#include "tests/support/sprites.h"
 #include "engine/render/scene_collect.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ TEST_F(RenderScene, DrawsOnlyEnabledMeshesOnActiveObjectsInView) {
 }
 
 TEST_F(RenderScene, OpaqueMeshesBatchByShapeAndTexture) {
-    ff::SpriteLibrary::instance().add("scene-test-wood", ff::Image(2, 2));
+    fftest::spritesOf(world).add("scene-test-wood", ff::Image(2, 2));
     for (int i = 0; i < 30; ++i) {
         const float x = static_cast<float>(i % 5) - 2.0f;
         mesh({x, 0, 0}, i % 3 == 0 ? ff::PrimitiveShape::Sphere : ff::PrimitiveShape::Box);
@@ -78,7 +79,7 @@ TEST_F(RenderScene, OpaqueMeshesBatchByShapeAndTexture) {
     EXPECT_EQ(frame.opaque[0].count, 20u);
     EXPECT_EQ(frame.opaque[1].shape, ff::PrimitiveShape::Sphere);
     EXPECT_EQ(frame.opaque[1].count, 10u);
-    EXPECT_EQ(frame.opaque[2].texture, ff::SpriteLibrary::instance().find("scene-test-wood"));
+    EXPECT_EQ(frame.opaque[2].texture, fftest::spritesOf(world).find("scene-test-wood"));
     EXPECT_EQ(frame.opaque[2].count, 15u);
 }
 

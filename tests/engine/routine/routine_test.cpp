@@ -120,27 +120,27 @@ TEST_F(Routines, AnErrorEndsTheRoutineAndIsLogged) {
 
 // --- asynchronous routines ----------------------------------------------------------------
 
-ff::Task<int> delayed(int ms, int value, std::vector<std::string>& out) {
+ff::Task<int> delayed(ff::World&, int ms, int value, std::vector<std::string>& out) {
     out.push_back("wait " + std::to_string(value));
     co_await ff::Delay{ms};
     out.push_back("done " + std::to_string(value));
     co_return value;
 }
 
-ff::Task<int> sum(std::vector<std::string>& out) {
-    const int a = co_await delayed(100, 1, out);
-    const int b = co_await delayed(50, 2, out);
+ff::Task<int> sum(ff::World& world, std::vector<std::string>& out) {
+    const int a = co_await delayed(world, 100, 1, out);
+    const int b = co_await delayed(world, 50, 2, out);
     co_return a + b;
 }
 
-ff::Task<void> failing() {
+ff::Task<void> failing(ff::World&) {
     co_await ff::NextFrame{};
     throw std::runtime_error("async broke");
 }
 
-ff::Task<std::string> awaitFailure() {
+ff::Task<std::string> awaitFailure(ff::World& world) {
     try {
-        co_await failing();
+        co_await failing(world);
     } catch (const std::exception& e) {
         co_return std::string("caught: ") + e.what();
     }
@@ -164,22 +164,22 @@ protected:
 
 TEST_F(AsyncRoutines, DelaysCountFramesOfTheVirtualClock) {
     world.step();
-    auto task = delayed(4400, 7, out);
+    auto task = delayed(world, 4400, 7, out);
     EXPECT_EQ(out, std::vector<std::string>{"wait 7"});  // ran inside the call
     EXPECT_EQ(framesUntil(task), 264);
     EXPECT_EQ(task.result(), 7);
 }
 
 TEST_F(AsyncRoutines, AwaitingTasksChainsTheirResults) {
-    auto task = sum(out);
+    auto task = sum(world, out);
     framesUntil(task);
     EXPECT_EQ(task.result(), 3);
     EXPECT_EQ(out, (std::vector<std::string>{"wait 1", "done 1", "wait 2", "done 2"}));
 }
 
 TEST_F(AsyncRoutines, AnErrorEndsOnlyThatRoutineAndReachesItsAwaiter) {
-    auto other = delayed(100, 5, out);
-    auto caught = awaitFailure();
+    auto other = delayed(world, 100, 5, out);
+    auto caught = awaitFailure(world);
     framesUntil(other);
     ASSERT_TRUE(caught.done());
     EXPECT_EQ(caught.result(), "caught: async broke");
@@ -189,29 +189,77 @@ TEST_F(AsyncRoutines, AnErrorEndsOnlyThatRoutineAndReachesItsAwaiter) {
     EXPECT_NE(log.lines[0].text.find("async broke"), std::string::npos);
 }
 
-TEST_F(AsyncRoutines, ATaskTiedToAComponentIsCancelledWithIt) {
+// A component whose asynchronous routines are members, so they run tied to it.
+class Loader : public ff::Component {
+public:
+    std::vector<std::string>* out = nullptr;
+    ff::Task<int> fetch(int ms, int value) {
+        out->push_back("wait " + std::to_string(value));
+        co_await ff::Delay{ms};
+        out->push_back("done " + std::to_string(value));
+        co_return value;
+    }
+};
+
+struct TiedCase {
+    const char* name;
+    bool detach;
+    bool removeObjectRatherThanComponent;
+};
+
+class TiedTasks : public AsyncRoutines, public ::testing::WithParamInterface<TiedCase> {};
+
+// A member routine ends with its component unless detached, whether the component or its
+// object goes; a detached one runs to its end.
+TEST_P(TiedTasks, AMemberRoutineEndsWithItsComponentUnlessDetached) {
+    const TiedCase c = GetParam();
     ff::GameObject& o = world.createObject("Owner");
-    Walker& owner = o.addComponent<Walker>();
-    auto task = delayed(1000, 9, out);
-    owner.bindTask(task.frame());
+    Loader& owner = o.addComponent<Loader>();
+    owner.out = &out;
+    auto task = owner.fetch(1000, 9);
+    if (c.detach) task.detach();
     world.step();
+    if (c.removeObjectRatherThanComponent)
+        world.destroy(o);
+    else
+        world.destroy(owner);
+    world.step();
+    for (int i = 0; i < 100 && !task.done(); ++i) world.step();
+    if (c.detach) {
+        EXPECT_EQ(task.result(), 9);
+        EXPECT_EQ(out, (std::vector<std::string>{"wait 9", "done 9"}));
+    } else {
+        ASSERT_TRUE(task.failed());
+        EXPECT_THROW(task.result(), ff::TaskCancelled);
+        EXPECT_EQ(out, std::vector<std::string>{"wait 9"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, TiedTasks,
+                         ::testing::Values(TiedCase{"ComponentRemoved", false, false},
+                                           TiedCase{"ObjectRemoved", false, true},
+                                           TiedCase{"DetachedOutlivesComponent", true, false},
+                                           TiedCase{"DetachedOutlivesObject", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AsyncRoutines, AFreeRoutineGivenTheWorldIsTiedToNoComponent) {
+    ff::GameObject& o = world.createObject("Bystander");
+    (void)o.addComponent<Walker>();
+    auto task = delayed(world, 100, 4, out);
     world.destroy(o);
-    world.step();
-    ASSERT_TRUE(task.failed());
-    EXPECT_THROW(task.result(), ff::TaskCancelled);
-    for (int i = 0; i < 100; ++i) world.step();
-    EXPECT_EQ(out, std::vector<std::string>{"wait 9"});
+    framesUntil(task);
+    EXPECT_EQ(task.result(), 4);
 }
 
 TEST_F(AsyncRoutines, ContinuationsRunInTheRoutinePhaseInCompletionOrder) {
     std::vector<std::string> order;
     ff::TaskSource<int> first, second;
-    auto waiter = [](ff::Task<int> t, std::string name, std::vector<std::string>& log) -> ff::Task<void> {
+    auto waiter = [](ff::World&, ff::Task<int> t, std::string name, std::vector<std::string>& log) -> ff::Task<void> {
         co_await t;
         log.push_back(name);
     };
-    auto a = waiter(first.task(), "a", order);
-    auto b = waiter(second.task(), "b", order);
+    auto a = waiter(world, first.task(), "a", order);
+    auto b = waiter(world, second.task(), "b", order);
     second.complete(2);
     first.complete(1);
     EXPECT_TRUE(order.empty());  // never inside the completing call

@@ -360,9 +360,9 @@ TEST_F(SceneDataTest, ACopyOfATemplateHasRunItsHooksAndPointsIntoItself) {
     EXPECT_EQ(gun.result(), store->templateNow("gun"));
 
     trace().clear();
-    ff::GameObject& first = ff::instantiate(*gun.result(), &holder);
+    ff::GameObject& first = ff::instantiate(world, *gun.result(), &holder);
     EXPECT_EQ(trace(), Lines{"gun.create"});
-    ff::GameObject& second = ff::instantiate(*gun.result(), &holder);
+    ff::GameObject& second = ff::instantiate(world, *gun.result(), &holder);
     EXPECT_EQ(first.name(), "Gun");
     EXPECT_EQ(holder.children(), (std::vector<ff::GameObject*>{&first, &second}));
     EXPECT_EQ(first.getComponent<Probe>()->target.get(), first.child(0));
@@ -372,7 +372,7 @@ TEST_F(SceneDataTest, ACopyOfATemplateHasRunItsHooksAndPointsIntoItself) {
     const ff::TemplateRef& bullet = first.getComponent<Probe>()->prefab;
     ASSERT_TRUE(bullet);
     EXPECT_EQ(bullet.get(), store->templateNow("bullet"));
-    EXPECT_EQ(ff::instantiate(*bullet.get()).name(), "Bullet");
+    EXPECT_EQ(ff::instantiate(world, *bullet.get()).name(), "Bullet");
     Lines roots;
     for (const ff::GameObject* root : world.roots()) roots.push_back(root->name());
     EXPECT_EQ(roots, (Lines{"Old", "Bullet", "Keeper"}));  // last among the scene's roots
@@ -383,7 +383,7 @@ TEST_F(SceneDataTest, ATemplateMayNameItself) {
         "templates/loop.json",
         R"({"template": {"name": "Loop", "components": [{"type": "Probe", "fields": {"prefab": {"template": "loop"}}}]}})");
     const std::shared_ptr<const ff::Template> loop = store->templateNow("loop");
-    ff::GameObject& copy = ff::instantiate(*loop);
+    ff::GameObject& copy = ff::instantiate(world, *loop);
     EXPECT_EQ(copy.getComponent<Probe>()->prefab.get(), loop);
 }
 

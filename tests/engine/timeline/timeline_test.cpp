@@ -112,7 +112,7 @@ TEST_F(TimelineTest, TransformKeysInterpolateOnAPathBelowThePlayer) {
 }
 
 TEST_F(TimelineTest, AnimationCuesRequestTheirStatesAtTheirTimes) {
-    ff::GameObject& doll = ff::instantiate(*store->templateNow("Doll"));
+    ff::GameObject& doll = ff::instantiate(world, *store->templateNow("Doll"));
     ff::Animator& animator = *doll.getComponent<ff::Animator>();
     play(R"({"duration": 2, "tracks": [{"type": "animation", "target": "Doll", "cues": [
         {"time": 0.2, "state": "Crouch"}, {"time": 0.5, "state": "Stand", "crossFade": 0.5}]}]})");
@@ -218,7 +218,7 @@ TEST_F(TimelineTest, StopLeavesTheFrameAndPlayRestarts) {
 
 TEST_F(TimelineTest, PlaysOnCreationFromTemplateData) {
     write("timelines/cut.json", R"({"duration": 1, "tracks": []})");
-    ff::instantiate(*store->templateNow("Director"));
+    ff::instantiate(world, *store->templateNow("Director"));
     ff::TimelinePlayer* player = world.find("Director")->getComponent<ff::TimelinePlayer>();
     ASSERT_NE(player, nullptr);
     ASSERT_NE(player->loaded(), nullptr);

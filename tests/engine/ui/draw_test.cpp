@@ -1,5 +1,6 @@
 // The draw list: order, screen geometry, colours with tints and panel alpha, viewport clips,
 // sprites and fills, and text broken into lines.
+#include "tests/support/sprites.h"
 #include "engine/render/image.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -69,7 +70,7 @@ TEST_F(UIDraw, QuadsAreInScreenPixels) {
 }
 
 TEST_F(UIDraw, SpritesSlicesAndFillsArePassedOn) {
-    ff::SpriteLibrary::instance().add("ui_test_square", ff::Image(8, 8), vec4(2.0f));
+    fftest::spritesOf(world).add("ui_test_square", ff::Image(8, 8), vec4(2.0f));
     ff::UiImage& image = imageAt("I", {540, 960}, {100, 100});
     image.sprite = "ui_test_square";
     image.sliced = true;
@@ -84,7 +85,7 @@ TEST_F(UIDraw, SpritesSlicesAndFillsArePassedOn) {
     const ff::UiDrawList list = draw({540, 960});
     ASSERT_EQ(list.items.size(), 2u);
     const ff::UiQuad& q = list.items[0].quad;
-    EXPECT_EQ(q.sprite, ff::SpriteLibrary::instance().find("ui_test_square"));
+    EXPECT_EQ(q.sprite, fftest::spritesOf(world).find("ui_test_square"));
     EXPECT_TRUE(q.sliced);
     EXPECT_FLOAT_EQ(q.sliceScale, 1.0f);  // 2 reference units a sprite pixel, at half scale
     EXPECT_EQ(q.fill, ff::FillMethod::Radial360);

@@ -48,7 +48,7 @@ protected:
         steps(1);
     }
 
-    AudioManager& audio() { return AudioManager::Instance(); }
+    AudioManager& audio() { return AudioManager::Instance(*world); }
     ff::AudioSource& music() { return *audio().backgroundMusicAudioSource; }
     ff::AudioSource& effect() { return *audio().effectAudioSource; }
     static std::string clipOf(const ff::AudioSource& s) { return s.clip() ? s.clip()->name : ""; }
@@ -208,7 +208,7 @@ TEST_F(AudioManagerTest, ARequestEndsWithItsManager) {
     world->destroy(*world->find("Managers"));
     steps(2);
     EXPECT_FALSE(source);
-    EXPECT_FALSE(AudioManager::Exists());
+    EXPECT_FALSE(AudioManager::Exists(*world));
     EXPECT_TRUE(played().empty());
 }
 

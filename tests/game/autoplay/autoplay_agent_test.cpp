@@ -132,7 +132,7 @@ TEST_F(AutoplayAgentTest, TapsStartOnceTheStartScreenHasSettledWithAPressAndALat
 TEST_F(AutoplayAgentTest, AReloadedSceneIsStartedAgain) {
     startTheRace();
     // As a retry does: the start screen first, the same scene's new copy a frame or two later.
-    fivefold::LevelManager::Instance().LoadSceneByCatalog("WoodenMan");
+    fivefold::LevelManager::Instance(*world).LoadSceneByCatalog("WoodenMan");
     run(60);
     EXPECT_EQ(loadsOf("WoodenMan"), 2);
     EXPECT_EQ(clicks["UIButton - tap to start"], 2);
@@ -245,7 +245,7 @@ class AutoplayStopTest : public AutoplayAgentTest, public ::testing::WithParamIn
 
 TEST_P(AutoplayStopTest, StopsTheRunOnTheStartScreenOfAGameItCannotPlay) {
     const std::string scene = GetParam();
-    fivefold::LevelManager::Instance().LoadSceneByCatalog(scene);
+    fivefold::LevelManager::Instance(*world).LoadSceneByCatalog(scene);
     run(5);
     ASSERT_EQ(world->activeScene().name, scene);
     EXPECT_FALSE(stop->requested()) << "the start screen is still animating";

@@ -277,7 +277,7 @@ protected:
         (void)assets->loadScene("Boot");
         advance(fivefold::GameIniter::kLoadingViewMilliseconds / 1000.0 + 0.5);
     }
-    static UIManager& ui() { return UIManager::Instance(); }
+    UIManager& ui() const { return UIManager::Instance(*world); }
 };
 
 TEST_P(ShippedGameStart, TheBootOpensTheGameHeldStillBehindItsStartScreen) {
@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(EveryGame, ShippedGameStart,
 TEST_F(ShippedData, TheBootFilesEveryControlInTheRegistryAndShowsOnlyTheLoadingView) {
     (void)assets->loadScene("Boot");
     steps(2);
-    const UIManager& ui = UIManager::Instance();
+    const UIManager& ui = UIManager::Instance(*world);
     const std::map<std::string, std::function<bool(const std::string&)>> registered = {
         {"UIView", [&](const std::string& n) { return UIManager::LookUp(ui.uIViewDic, n) != nullptr; }},
         {"Button", [&](const std::string& n) { return UIManager::LookUp(ui.uIButtonDic, n) != nullptr; }},

@@ -3,6 +3,8 @@
 // and readiness is false until a slot answers.
 #include "game/monetize/ad_manager.h"
 
+#include "engine/scene/world.h"
+#include "game/monetize/sdk_stand_ins.h"
 #include "tests/support/quiet_log.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +22,9 @@ class AdFacade : public ::testing::Test {
 protected:
     AdFacade() {
         fftest::quietLog();
-        AdManager::Reset();
+        fivefold::installMonetize(*world);
     }
-    ~AdFacade() override { AdManager::Reset(); }
+    fivefold::AdSlots& adSlots() const { return AdManager::Slots(*world); }
 
     // Warning lines "Sdk Init fail!" logged since the fixture was made.
     static int initFailWarnings() {
@@ -34,31 +36,32 @@ protected:
 
     // Fills every slot with a recorder, the way the adapter does once its SDK has started.
     void fillAllSlots(bool ready) {
-        AdManager::ShowBannerAction = [this] { calls.push_back("show banner"); };
-        AdManager::HideBannerAction = [this] { calls.push_back("hide banner"); };
-        AdManager::ShowMediumBannerAction = [this] { calls.push_back("show medium banner"); };
-        AdManager::HideMediumBannerAction = [this] { calls.push_back("hide medium banner"); };
-        AdManager::ShowInterstitialAction = [this](AdCallback done) {
+        adSlots().ShowBannerAction = [this] { calls.push_back("show banner"); };
+        adSlots().HideBannerAction = [this] { calls.push_back("hide banner"); };
+        adSlots().ShowMediumBannerAction = [this] { calls.push_back("show medium banner"); };
+        adSlots().HideMediumBannerAction = [this] { calls.push_back("hide medium banner"); };
+        adSlots().ShowInterstitialAction = [this](AdCallback done) {
             calls.push_back("interstitial");
             pending = std::move(done);
         };
-        AdManager::ShowExtraInterstitialAction = [this](AdCallback done) {
+        adSlots().ShowExtraInterstitialAction = [this](AdCallback done) {
             calls.push_back("extra interstitial");
             pending = std::move(done);
         };
-        AdManager::IsInterstitialFunc = [ready] { return ready; };
-        AdManager::IsExtraInterstitialFunc = [ready] { return ready; };
-        AdManager::IsRvFunc = [ready] { return ready; };
+        adSlots().IsInterstitialFunc = [ready] { return ready; };
+        adSlots().IsExtraInterstitialFunc = [ready] { return ready; };
+        adSlots().IsRvFunc = [ready] { return ready; };
         fillRvSlot();
     }
     void fillRvSlot() {
-        AdManager::ShowRvAction = [this](AdCallback reward, AdCallback notReady) {
+        adSlots().ShowRvAction = [this](AdCallback reward, AdCallback notReady) {
             calls.push_back("rv");
             rvReward = std::move(reward);
             rvNotReady = std::move(notReady);
         };
     }
 
+    std::unique_ptr<ff::World> world = std::make_unique<ff::World>();
     std::vector<std::string> calls;  // what reached the slots, in order
     AdCallback pending;              // the completion callback a filled interstitial slot kept
     AdCallback rvReward, rvNotReady;
@@ -67,15 +70,15 @@ protected:
 TEST_F(AdFacade, EmptyInterstitialSlotsRunTheCompletionAtOnceWithoutAWarning) {
     for (auto show : {&AdManager::ShowInterstitial, &AdManager::ShowExtraInterstitial}) {
         int completed = 0;
-        show([&] { ++completed; });
+        show(*world, [&] { ++completed; });
         EXPECT_EQ(completed, 1) << "the completion runs before the request returns";
-        show(nullptr);  // no callback: nothing to run, nothing fails
+        show(*world, nullptr);  // no callback: nothing to run, nothing fails
     }
     EXPECT_EQ(initFailWarnings(), 0);
 }
 
 TEST_F(AdFacade, BannerRequestsBeforeTheSdkStartedWarnOncePerCallAndShowNothing) {
-    const std::vector<std::pair<const char*, void (*)()>> requests = {
+    const std::vector<std::pair<const char*, void (*)(const ff::World&)>> requests = {
         {"ShowBanner", &AdManager::ShowBanner},
         {"HideBanner", &AdManager::HideBanner},
         {"ShowMediumBanner", &AdManager::ShowMediumBanner},
@@ -85,25 +88,25 @@ TEST_F(AdFacade, BannerRequestsBeforeTheSdkStartedWarnOncePerCallAndShowNothing)
     fillAllSlots(true);
     int expected = 0;
     for (const auto& [name, request] : requests) {
-        request();
+        request(*world);
         EXPECT_EQ(initFailWarnings(), ++expected) << name;
     }
-    AdManager::ShowBanner();
-    AdManager::ShowBanner();
+    AdManager::ShowBanner(*world);
+    AdManager::ShowBanner(*world);
     EXPECT_EQ(initFailWarnings(), expected + 2) << "every call warns again; nothing is queued";
     EXPECT_TRUE(calls.empty()) << "a banner request before the SDK started is lost";
 }
 
 TEST_F(AdFacade, BannerRequestsAfterStartUpReachTheirSlotOrDoNothingWhenItIsEmpty) {
-    AdManager::IsInitialized = true;
-    AdManager::ShowBanner();  // banners switched off: the slot stays empty
-    AdManager::HideMediumBanner();
+    adSlots().IsInitialized = true;
+    AdManager::ShowBanner(*world);  // banners switched off: the slot stays empty
+    AdManager::HideMediumBanner(*world);
     EXPECT_TRUE(calls.empty());
     fillAllSlots(true);
-    AdManager::ShowBanner();
-    AdManager::HideBanner();
-    AdManager::ShowMediumBanner();
-    AdManager::HideMediumBanner();
+    AdManager::ShowBanner(*world);
+    AdManager::HideBanner(*world);
+    AdManager::ShowMediumBanner(*world);
+    AdManager::HideMediumBanner(*world);
     EXPECT_EQ(calls, (std::vector<std::string>{"show banner", "hide banner", "show medium banner",
                                                "hide medium banner"}));
     EXPECT_EQ(initFailWarnings(), 0);
@@ -114,22 +117,22 @@ TEST_F(AdFacade, RewardedVideoWithoutTheSdkWarnsAndFallsBackToTheNotReadyCallbac
     for (auto request : {&AdManager::ShowRv, &AdManager::RequestRv}) {
         const int before = initFailWarnings();
         int rewarded = 0, notReady = 0;
-        request([&] { ++rewarded; }, [&] { ++notReady; });
+        request(*world, [&] { ++rewarded; }, [&] { ++notReady; });
         EXPECT_EQ(notReady, 1) << "the caller that paused the game is resumed at once";
         EXPECT_EQ(rewarded, 0);
         EXPECT_EQ(initFailWarnings(), before + 1);
 
-        request([&] { ++rewarded; }, nullptr);  // no not-ready callback: nothing happens
+        request(*world, [&] { ++rewarded; }, nullptr);  // no not-ready callback: nothing happens
         EXPECT_EQ(rewarded, 0);
         EXPECT_EQ(initFailWarnings(), before + 2);
     }
 }
 
 TEST_F(AdFacade, RewardedVideoSwitchedOffAfterStartUpRunsNotReadyWithoutAWarning) {
-    AdManager::IsInitialized = true;
+    adSlots().IsInitialized = true;
     for (auto request : {&AdManager::ShowRv, &AdManager::RequestRv}) {
         int rewarded = 0, notReady = 0;
-        request([&] { ++rewarded; }, [&] { ++notReady; });
+        request(*world, [&] { ++rewarded; }, [&] { ++notReady; });
         EXPECT_EQ(notReady, 1);
         EXPECT_EQ(rewarded, 0);
     }
@@ -140,21 +143,21 @@ TEST_F(AdFacade, AFilledRewardedSlotGetsBothCallbacksInOrderOnlyOnceTheFlagIsSet
     fillRvSlot();
     int rewarded = 0, notReady = 0;
     // Slot filled, flag not yet set: ShowRv does not reach the SDK.
-    AdManager::ShowRv([&] { ++rewarded; }, [&] { ++notReady; });
+    AdManager::ShowRv(*world, [&] { ++rewarded; }, [&] { ++notReady; });
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(notReady, 1);
     EXPECT_EQ(initFailWarnings(), 1);
     // The game's direct call runs a filled slot as it is (the adapter fills the slots and sets
     // the flag in one step, so the two differ only here).
-    AdManager::RequestRv([&] { ++rewarded; }, [&] { ++notReady; });
+    AdManager::RequestRv(*world, [&] { ++rewarded; }, [&] { ++notReady; });
     EXPECT_EQ(calls, std::vector<std::string>{"rv"});
     EXPECT_EQ(initFailWarnings(), 1);
 
-    AdManager::IsInitialized = true;
+    adSlots().IsInitialized = true;
     for (auto request : {&AdManager::ShowRv, &AdManager::RequestRv}) {
         calls.clear();
         rewarded = notReady = 0;
-        request([&] { ++rewarded; }, [&] { ++notReady; });
+        request(*world, [&] { ++rewarded; }, [&] { ++notReady; });
         ASSERT_EQ(calls, std::vector<std::string>{"rv"});
         EXPECT_EQ(rewarded + notReady, 0) << "the SDK decides when either runs";
         ASSERT_TRUE(rvReward && rvNotReady);
@@ -168,56 +171,62 @@ TEST_F(AdFacade, AFilledRewardedSlotGetsBothCallbacksInOrderOnlyOnceTheFlagIsSet
 
 TEST_F(AdFacade, AFilledInterstitialSlotTakesTheCompletionWhateverTheFlag) {
     fillAllSlots(true);
-    ASSERT_FALSE(AdManager::IsInitialized);
+    ASSERT_FALSE(adSlots().IsInitialized);
     int completed = 0;
-    AdManager::ShowInterstitial([&] { ++completed; });
+    AdManager::ShowInterstitial(*world, [&] { ++completed; });
     EXPECT_EQ(calls, std::vector<std::string>{"interstitial"});
     EXPECT_EQ(completed, 0) << "the shown ad runs the completion when it closes";
     ASSERT_TRUE(pending);
     pending();
     EXPECT_EQ(completed, 1);
 
-    AdManager::ShowExtraInterstitial([&] { ++completed; });
+    AdManager::ShowExtraInterstitial(*world, [&] { ++completed; });
     EXPECT_EQ(calls.back(), "extra interstitial");
     EXPECT_EQ(initFailWarnings(), 0);
 }
 
 TEST_F(AdFacade, InterstitialsSwitchedOffCompleteAtOnceWhileRewardedVideosReachTheSdk) {
-    AdManager::IsInitialized = true;
+    adSlots().IsInitialized = true;
     fillRvSlot();
     int completed = 0;
-    AdManager::ShowInterstitial([&] { ++completed; });
+    AdManager::ShowInterstitial(*world, [&] { ++completed; });
     EXPECT_EQ(completed, 1);
-    AdManager::RequestRv([] {}, nullptr);
+    AdManager::RequestRv(*world, [] {}, nullptr);
     EXPECT_EQ(calls, std::vector<std::string>{"rv"});
 }
 
 TEST_F(AdFacade, ReadinessIsFalseWithEmptySlotsAndTheSlotsAnswerOnceFilled) {
     for (bool initialized : {false, true}) {
-        AdManager::IsInitialized = initialized;
-        EXPECT_FALSE(AdManager::IsInterstitialReady());
-        EXPECT_FALSE(AdManager::IsExtraInterstitialReady());
-        EXPECT_FALSE(AdManager::IsRvReady());
+        adSlots().IsInitialized = initialized;
+        EXPECT_FALSE(AdManager::IsInterstitialReady(*world));
+        EXPECT_FALSE(AdManager::IsExtraInterstitialReady(*world));
+        EXPECT_FALSE(AdManager::IsRvReady(*world));
     }
     for (bool ready : {true, false}) {
         fillAllSlots(ready);
-        EXPECT_EQ(AdManager::IsInterstitialReady(), ready);
-        EXPECT_EQ(AdManager::IsExtraInterstitialReady(), ready);
-        EXPECT_EQ(AdManager::IsRvReady(), ready);
+        EXPECT_EQ(AdManager::IsInterstitialReady(*world), ready);
+        EXPECT_EQ(AdManager::IsExtraInterstitialReady(*world), ready);
+        EXPECT_EQ(AdManager::IsRvReady(*world), ready);
     }
     EXPECT_TRUE(calls.empty()) << "readiness queries have no side effects";
 }
 
-TEST_F(AdFacade, ResetEmptiesEverySlotAndClearsTheFlag) {
+// Each world has slots of its own: filling one world's leaves another's empty and its flag down.
+TEST_F(AdFacade, AnotherWorldStartsWithEmptySlotsAndTheFlagDown) {
     fillAllSlots(true);
-    AdManager::IsInitialized = true;
-    AdManager::Reset();
-    EXPECT_FALSE(AdManager::IsInitialized);
-    EXPECT_FALSE(AdManager::ShowBannerAction || AdManager::HideBannerAction ||
-                 AdManager::ShowMediumBannerAction || AdManager::HideMediumBannerAction ||
-                 AdManager::ShowInterstitialAction || AdManager::ShowExtraInterstitialAction ||
-                 AdManager::IsInterstitialFunc || AdManager::IsExtraInterstitialFunc ||
-                 AdManager::IsRvFunc || AdManager::ShowRvAction);
+    adSlots().IsInitialized = true;
+    ff::World other;
+    fivefold::installMonetize(other);
+    const fivefold::AdSlots& fresh = AdManager::Slots(other);
+    EXPECT_FALSE(fresh.IsInitialized);
+    EXPECT_FALSE(fresh.ShowBannerAction || fresh.HideBannerAction || fresh.ShowMediumBannerAction ||
+                 fresh.HideMediumBannerAction || fresh.ShowInterstitialAction ||
+                 fresh.ShowExtraInterstitialAction || fresh.IsInterstitialFunc ||
+                 fresh.IsExtraInterstitialFunc || fresh.IsRvFunc || fresh.ShowRvAction);
+    int completed = 0;
+    AdManager::ShowInterstitial(other, [&] { ++completed; });
+    EXPECT_EQ(completed, 1);
+    EXPECT_TRUE(calls.empty()) << "the first world's slots saw nothing";
 }
 
 }  // namespace

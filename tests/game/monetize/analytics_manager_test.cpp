@@ -18,23 +18,21 @@ protected:
 
     // Creates the component (its creation hook asks for the check) and waits for the callback.
     void createAndSettle() {
-        world.createObject("Analytics").addComponent<fivefold::AnalyticsManager>();
-        sdk::analytics::waitForChecks();
+        world->createObject("Analytics").addComponent<fivefold::AnalyticsManager>();
+        analytics().waitForChecks();
     }
-
-    ff::World world;
 };
 
 TEST_F(AnalyticsStartUp, AnAvailableDeviceStartsTheSdkWithoutAnError) {
     createAndSettle();
-    EXPECT_TRUE(sdk::analytics::isStarted());
+    EXPECT_TRUE(analytics().isStarted());
     EXPECT_TRUE(logged("analytics dependencies").empty());
 }
 
 TEST_F(AnalyticsStartUp, MissingDependenciesAreLoggedWithTheStatusAndTheSdkStaysStopped) {
-    sdk::analytics::setDependencyReport(sdk::analytics::DependencyStatus::Missing);
+    analytics().setDependencyReport(sdk::analytics::DependencyStatus::Missing);
     createAndSettle();
-    EXPECT_FALSE(sdk::analytics::isStarted());
+    EXPECT_FALSE(analytics().isStarted());
     const auto errors = logged("Not all analytics dependencies could be resolved: Missing");
     ASSERT_EQ(errors.size(), 1u);
     bool atErrorLevel = false;
@@ -43,15 +41,15 @@ TEST_F(AnalyticsStartUp, MissingDependenciesAreLoggedWithTheStatusAndTheSdkStays
     EXPECT_TRUE(atErrorLevel);
 
     // The game goes on, and its events still reach both SDKs.
-    fivefold::TrackingProxy::Track("Level Start", "1,0");
-    EXPECT_EQ(sdk::EventJournal::shared().since(0).records.size(), 2u);
+    fivefold::TrackingProxy::Track(*world, "Level Start", "1,0");
+    EXPECT_EQ(journal().since(0).records.size(), 2u);
 }
 
 TEST_F(AnalyticsStartUp, TheCheckCallsBackOnAWorkerThread) {
     std::thread::id calledOn;
-    sdk::analytics::checkAndFixDependenciesAsync(
+    analytics().checkAndFixDependenciesAsync(
         [&](sdk::analytics::DependencyStatus) { calledOn = std::this_thread::get_id(); });
-    sdk::analytics::waitForChecks();
+    analytics().waitForChecks();
     EXPECT_NE(calledOn, std::thread::id());
     EXPECT_NE(calledOn, std::this_thread::get_id());
 }

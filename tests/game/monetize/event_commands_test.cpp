@@ -54,8 +54,8 @@ TEST_F(EventCommands, EventsAnswerOneEntryPerRecordFromTheGivenIndex) {
     EXPECT_EQ(ask(control, {{"cmd", "events"}, {"since", 0}}),
               (json{{"ok", true}, {"events", json::array()}, {"next", 0}}));
     ask(control, {{"cmd", "step"}, {"frames", 1}});
-    TrackingProxy::Track("Level Start", "1,0");
-    TrackingProxy::Track("Level_Achieved_0", std::nullopt);
+    TrackingProxy::Track(app->world(), "Level Start", "1,0");
+    TrackingProxy::Track(app->world(), "Level_Achieved_0", std::nullopt);
 
     const json all = ask(control, {{"cmd", "events"}, {"since", 0}});
     EXPECT_EQ(all["next"], 4);
@@ -79,7 +79,7 @@ TEST_F(EventCommands, EventsAnswerOneEntryPerRecordFromTheGivenIndex) {
         EXPECT_EQ(answer["ok"], false) << bad.dump();
         EXPECT_TRUE(answer.contains("error")) << bad.dump();
     }
-    EXPECT_EQ(sdk::analytics::dependencyReport(), sdk::analytics::DependencyStatus::Available)
+    EXPECT_EQ(fivefold::Sdks(app->world()).analytics.dependencyReport(), sdk::analytics::DependencyStatus::Available)
         << "a rejected command changes nothing";
 }
 
@@ -94,7 +94,6 @@ TEST_F(EventCommands, AnalyticsSetsWhatTheCheckOfTheNextStartUpReports) {
                   (json{{"ok", true}, {"dependencies", "missing"}, {"started", false}}));
         EXPECT_EQ(logged("Not all analytics dependencies could be resolved: Missing").size(), 1u);
     }
-    sdk::analytics::reset();
     {
         auto app = startApp();
         ff::ControlInterface control(*app);
@@ -108,9 +107,8 @@ TEST_F(EventCommands, TheEventsSubcommandPrintsTheRecordsOfEveryRunBesideTheSave
         auto app = startApp();
         ff::ControlInterface control(*app);
         ask(control, {{"cmd", "step"}, {"frames", 1}});
-        TrackingProxy::Track(name, std::string(name) == "Level Start" ? std::optional<std::string>("1,0")
+        TrackingProxy::Track(app->world(), name, std::string(name) == "Level Start" ? std::optional<std::string>("1,0")
                                                                      : std::nullopt);
-        sdk::EventJournal::shared().clear();  // the next run is a new process
     }
     const auto [lines, status] = eventsSubcommand();
     EXPECT_EQ(status, 0);

@@ -1,9 +1,10 @@
-// Shared set-up of the monetize tests: a clean slate of the SDK stand-ins, a data directory of
-// one scene that holds the analytics start-up, and reading a recorded events file.
+// Shared set-up of the monetize tests: a world with its own SDK stand-ins and ad slots, a data
+// directory of one scene that holds the analytics start-up, and reading a recorded events file.
 #pragma once
 
-#include "sdk/analytics/analytics.h"
-#include "sdk/event_journal.h"
+#include "engine/scene/world.h"
+#include "game/monetize/ad_manager.h"
+#include "game/monetize/sdk_stand_ins.h"
 #include "tests/support/quiet_log.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,19 +17,18 @@
 
 namespace fftest {
 
-// Each test starts as a fresh process would: nothing recorded, dependencies available, the
+// Each test's world starts as a fresh run would: nothing recorded, dependencies available, the
 // analytics SDK not started.
 class MonetizeTest : public ::testing::Test {
 protected:
     MonetizeTest() {
         quietLog();
-        sdk::analytics::reset();
-        sdk::EventJournal::shared().clear();
+        fivefold::installMonetize(*world);
     }
-    ~MonetizeTest() override {
-        sdk::analytics::reset();
-        sdk::EventJournal::shared().clear();
-    }
+
+    fivefold::SdkStandIns& sdks() const { return fivefold::Sdks(*world); }
+    sdk::EventJournal& journal() const { return sdks().journal; }
+    sdk::analytics::Analytics& analytics() const { return sdks().analytics; }
 
     // The events file's lines, each parsed.
     static std::vector<nlohmann::json> fileLines(const std::filesystem::path& file) {
@@ -56,6 +56,7 @@ protected:
     }
 
     TempDir dir;
+    std::unique_ptr<ff::World> world = std::make_unique<ff::World>();
 };
 
 }  // namespace fftest

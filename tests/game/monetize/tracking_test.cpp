@@ -19,16 +19,20 @@ using nlohmann::json;
 
 class Tracking : public fftest::MonetizeTest {
 protected:
-    // A world of a run whose save is dir/save.db, as the app provides it.
-    std::unique_ptr<ff::World> runWorld() const {
-        auto world = std::make_unique<ff::World>();
+    // A world of a run whose save is savePath (dir/save.db by default), as the app provides it.
+    std::unique_ptr<ff::World> runWorld(std::filesystem::path savePath = {}) const {
+        auto run = std::make_unique<ff::World>();
         auto options = std::make_shared<ff::RunOptions>();
-        options->savePath = dir / "save.db";
-        world->provide<ff::RunOptions>(options);
-        return world;
+        options->savePath = savePath.empty() ? dir / "save.db" : savePath;
+        run->provide<ff::RunOptions>(options);
+        fivefold::installMonetize(*run);
+        return run;
     }
     std::filesystem::path eventsFile() const { return dir / "events.jsonl"; }
-    static std::vector<sdk::EventRecord> recorded() { return sdk::EventJournal::shared().since(0).records; }
+    // What a world's SDK stand-ins received, in memory.
+    static std::vector<sdk::EventRecord> recorded(const ff::World& run) {
+        return fivefold::Sdks(run).journal.since(0).records;
+    }
 };
 
 TEST_F(Tracking, OneEventReachesEachSdkOnceInItsOwnForm) {
@@ -42,9 +46,9 @@ TEST_F(Tracking, OneEventReachesEachSdkOnceInItsOwnForm) {
         {"Level_Achieved_0", std::nullopt},
     };
     for (const Case& c : cases) {
-        const std::uint64_t before = sdk::EventJournal::shared().since(0).next;
-        TrackingProxy::Track(c.name, c.value);
-        const std::vector<sdk::EventRecord> got = sdk::EventJournal::shared().since(before).records;
+        const std::uint64_t before = journal().since(0).next;
+        TrackingProxy::Track(*world, c.name, c.value);
+        const std::vector<sdk::EventRecord> got = journal().since(before).records;
         ASSERT_EQ(got.size(), 2u) << c.name << ": exactly one record per SDK";
 
         EXPECT_EQ(got[0].sdk, "attribution");
@@ -63,9 +67,9 @@ TEST_F(Tracking, OneEventReachesEachSdkOnceInItsOwnForm) {
 }
 
 TEST_F(Tracking, EventsAreWrittenBesideTheSaveWithAbsentValuesAsNull) {
-    auto world = runWorld();
-    TrackingProxy::Track("Level Win", "7,6");
-    TrackingProxy::Track("Level_Achieved_2", std::nullopt);
+    auto run = runWorld();
+    TrackingProxy::Track(*run, "Level Win", "7,6");
+    TrackingProxy::Track(*run, "Level_Achieved_2", std::nullopt);
 
     const std::vector<json> lines = fileLines(eventsFile());
     ASSERT_EQ(lines.size(), 4u);
@@ -83,28 +87,25 @@ TEST_F(Tracking, EventsAreWrittenBesideTheSaveWithAbsentValuesAsNull) {
     EXPECT_TRUE(read.problems.empty());
     ASSERT_EQ(read.records.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(read.records[i].sdk, recorded()[i].sdk);
-        EXPECT_EQ(read.records[i].name, recorded()[i].name);
-        EXPECT_EQ(read.records[i].value, recorded()[i].value);
-        EXPECT_EQ(read.records[i].form, recorded()[i].form);
+        EXPECT_EQ(read.records[i].sdk, recorded(*run)[i].sdk);
+        EXPECT_EQ(read.records[i].name, recorded(*run)[i].name);
+        EXPECT_EQ(read.records[i].value, recorded(*run)[i].value);
+        EXPECT_EQ(read.records[i].form, recorded(*run)[i].form);
     }
 }
 
 TEST_F(Tracking, TheFileIsAppendedRunAfterRunWhileMemoryHoldsThisRunOnly) {
     {
-        auto world = runWorld();
-        TrackingProxy::Track("Level Start", "1,0");
+        auto first = runWorld();
+        TrackingProxy::Track(*first, "Level Start", "1,0");
     }
-    sdk::EventJournal::shared().clear();  // the next process starts with nothing in memory
-    {
-        auto world = runWorld();
-        TrackingProxy::Track("Level Lose", "1,1");
-    }
+    auto second = runWorld();  // the next process starts with nothing in memory
+    TrackingProxy::Track(*second, "Level Lose", "1,1");
     std::vector<std::string> names;
     for (const json& line : fileLines(eventsFile())) names.push_back(line["name"]);
     EXPECT_EQ(names, (std::vector<std::string>{"Level Start", "Level Start", "Level Lose", "Level Lose"}));
-    ASSERT_EQ(recorded().size(), 2u);
-    EXPECT_EQ(recorded()[0].name, "Level Lose");
+    ASSERT_EQ(recorded(*second).size(), 2u);
+    EXPECT_EQ(recorded(*second)[0].name, "Level Lose");
 }
 
 TEST_F(Tracking, AHalfLineLeftByAKilledRunStaysApartFromTheNextRunsRecords) {
@@ -112,8 +113,8 @@ TEST_F(Tracking, AHalfLineLeftByAKilledRunStaysApartFromTheNextRunsRecords) {
                       R"({"sdk":"attribution","name":"Level Start","value":"1,0","values":{"Level Start":"1,0"}})"
                       "\n"
                       R"({"sdk":"analytics","name":"Lev)");
-    auto world = runWorld();
-    TrackingProxy::Track("Level Win", "1,1");
+    auto run = runWorld();
+    TrackingProxy::Track(*run, "Level Win", "1,1");
     const sdk::FileEvents read = sdk::readEventsFile(eventsFile());
     ASSERT_EQ(read.records.size(), 3u);
     EXPECT_EQ(read.records[1].name, "Level Win");
@@ -124,22 +125,19 @@ TEST_F(Tracking, AHalfLineLeftByAKilledRunStaysApartFromTheNextRunsRecords) {
 
 TEST_F(Tracking, AnEventsFileThatCannotBeOpenedIsReportedOnceAndEventsStayInMemory) {
     fftest::writeFile(dir / "blocked", "a plain file where the save's directory should be");
-    auto world = std::make_unique<ff::World>();
-    auto options = std::make_shared<ff::RunOptions>();
-    options->savePath = dir / "blocked" / "save.db";
-    world->provide<ff::RunOptions>(options);
-    TrackingProxy::Track("Level Start", "1,0");
-    TrackingProxy::Track("Level Win", "1,1");
+    auto run = runWorld(dir / "blocked" / "save.db");
+    TrackingProxy::Track(*run, "Level Start", "1,0");
+    TrackingProxy::Track(*run, "Level Win", "1,1");
     const std::vector<std::string> errors = logged("cannot be opened for appending");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find((dir / "blocked" / "events.jsonl").string()), std::string::npos) << errors[0];
-    EXPECT_EQ(recorded().size(), 4u);
+    EXPECT_EQ(recorded(*run).size(), 4u);
 }
 
 TEST_F(Tracking, PrintingEventsGivesOneEntryLinePerRecordAndNamesBadLines) {
-    auto world = runWorld();
-    TrackingProxy::Track("Show Ad Int", "2,5");
-    TrackingProxy::Track("Level_Achieved_1", std::nullopt);
+    auto run = runWorld();
+    TrackingProxy::Track(*run, "Show Ad Int", "2,5");
+    TrackingProxy::Track(*run, "Level_Achieved_1", std::nullopt);
     std::ostringstream out, err;
     EXPECT_EQ(fivefold::printEvents(dir / "save.db", out, err), 0);
     EXPECT_EQ(err.str(), "");

@@ -87,7 +87,7 @@ protected:
 
     std::string scene() const { return world->activeScene().name; }
     float tableSpeed() const {
-        const auto& table = IDC::Instance().configTableSO;
+        const auto& table = IDC::Instance(*world).configTableSO;
         return table ? table->playerMoveSpeed : -1.0f;
     }
     bool active(const std::string& name) const {
@@ -95,7 +95,7 @@ protected:
         return o == nullptr ? false : o->activeInHierarchy();
     }
     std::string text(const std::string& name) const {
-        return UIManager::Instance().textLabelDic.at(name)->text;
+        return UIManager::Instance(*world).textLabelDic.at(name)->text;
     }
     // Round 1 in the first game with the counters at their start; coins are left as they were.
     void expectStartingState() const {
@@ -116,7 +116,7 @@ TEST_F(BootTest, AnEmptySaveStartsRoundOneInTheFirstGameAfterTheLoadingView) {
     expectStartingState();
     EXPECT_FALSE(save->has("PlayerMoney")) << "coins have no starting value";
     EXPECT_EQ(tableSpeed(), 10.0f);
-    EXPECT_TRUE(IDC::Instance().storeItemListSO);
+    EXPECT_TRUE(IDC::Instance(*world).storeItemListSO);
     // Only the loading view is up while the boot waits; the popups are closed.
     EXPECT_TRUE(active("View - Loading"));
     for (const char* closed : {"View - Main Menu", "View - Store", "UIPopup - Victory", "UIPopup - Defeat"})
@@ -135,8 +135,8 @@ TEST_F(BootTest, AnEmptySaveStartsRoundOneInTheFirstGameAfterTheLoadingView) {
     advance(0.5);  // the loading view's hide animation
     EXPECT_FALSE(active("View - Loading"));
     // The managers and the canvas outlived the boot scene.
-    EXPECT_TRUE(SaveManager::Exists());
-    EXPECT_TRUE(UIManager::Exists());
+    EXPECT_TRUE(SaveManager::Exists(*world));
+    EXPECT_TRUE(UIManager::Exists(*world));
     EXPECT_NE(world->find("Canvas - MasterCanvas"), nullptr);
 }
 
@@ -197,8 +197,8 @@ TEST_F(BootTest, WithEverySwitchOffOnlyTheSavedStateIsWritten) {
     advance(6.0);
     EXPECT_EQ(save->getString("PlayingSceneName"), "WoodenMan");
     EXPECT_EQ(scene(), "Boot");
-    EXPECT_FALSE(IDC::Instance().configTableSO);
-    EXPECT_TRUE(UIManager::Instance().uIViewDic.empty());
+    EXPECT_FALSE(IDC::Instance(*world).configTableSO);
+    EXPECT_TRUE(UIManager::Instance(*world).uIViewDic.empty());
     EXPECT_TRUE(active("View - Main Menu")) << "without the registry nothing was deactivated";
     EXPECT_TRUE(logged("Sdk Init fail!").empty());
 }
@@ -225,7 +225,7 @@ TEST_F(BootTest, AMissingRoundTableIsReportedOnTheLoadingView) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("\"Round4\""), std::string::npos) << reports[0];
     EXPECT_NE(text("Loading message").find("Round4"), std::string::npos) << text("Loading message");
-    EXPECT_FALSE(IDC::Instance().storeItemListSO) << "the routine stops at the failed load";
+    EXPECT_FALSE(IDC::Instance(*world).storeItemListSO) << "the routine stops at the failed load";
 }
 
 class LevelLoopTest : public BootTest {
@@ -237,7 +237,7 @@ protected:
         ASSERT_EQ(scene(), "WoodenMan");
     }
     void gameLoop() {
-        fivefold::LevelManager::Instance().GameLoop();
+        fivefold::LevelManager::Instance(*world).GameLoop();
         advance(0.2);
     }
 };
@@ -247,7 +247,7 @@ TEST_F(LevelLoopTest, WonCyclesAdvanceTheRoundUpToTheLastAndReplayIt) {
     save->setString("PlayingSceneName", "WoodenMan");  // as the last game's victory saves it
     for (int expected : {2, 3, 3}) {
         // Leave the cycle's start so that the loop's own load is seen.
-        fivefold::LevelManager::Instance().LoadSceneByCatalog("SmashFangBao");
+        fivefold::LevelManager::Instance(*world).LoadSceneByCatalog("SmashFangBao");
         advance(0.1);
         gameLoop();
         EXPECT_EQ(save->getInt("PlayingLevel"), expected);
@@ -276,7 +276,7 @@ TEST_F(LevelLoopTest, WithOneRoundTheGameStaysOnRoundOne) {
 TEST_F(LevelLoopTest, AMissingLastRoundAssetIsReportedOnTheStartScreen) {
     bootInto();
     std::filesystem::remove(data() / "max.json");
-    fivefold::LevelManager::Instance().LoadSceneByCatalog("SmashFangBao");
+    fivefold::LevelManager::Instance(*world).LoadSceneByCatalog("SmashFangBao");
     advance(0.1);
     gameLoop();
     EXPECT_EQ(save->getInt("PlayingLevel"), 1);

@@ -18,14 +18,14 @@ using fivefold::Misc::Extensions;
 class ExtensionsTest : public fftest::ShellWorld {
 protected:
     ExtensionsTest() {
-        ff::Random::shared().seed(20240611);
         open({});
+        world->random().seed(20240611);
     }
 
     // How often each index came up in draws of RandomIndexByWeight.
-    static std::map<int, int> weightedDraws(const std::vector<int>& weights, int draws) {
+    std::map<int, int> weightedDraws(const std::vector<int>& weights, int draws) {
         std::map<int, int> seen;
-        for (int i = 0; i < draws; ++i) ++seen[Extensions::RandomIndexByWeight(weights)];
+        for (int i = 0; i < draws; ++i) ++seen[Extensions::RandomIndexByWeight(world->random(), weights)];
         return seen;
     }
 };
@@ -52,7 +52,7 @@ TEST_F(ExtensionsTest, GetRandomElemsTakesDifferentPlacesInRandomOrderAndKeepsTh
     const std::vector<std::string> list{"a", "b", "b"};
     std::set<std::vector<std::string>> orders;
     for (int i = 0; i < 100; ++i) {
-        std::vector<std::string> all = Extensions::GetRandomElems(list, 3);
+        std::vector<std::string> all = Extensions::GetRandomElems(world->random(), list, 3);
         orders.insert(all);
         std::sort(all.begin(), all.end());
         EXPECT_EQ(all, list) << "each place once";
@@ -62,7 +62,7 @@ TEST_F(ExtensionsTest, GetRandomElemsTakesDifferentPlacesInRandomOrderAndKeepsTh
 
     std::map<int, int> firsts;
     for (int i = 0; i < 3000; ++i) {
-        const std::vector<int> two = Extensions::GetRandomElems(std::vector<int>{1, 2, 3}, 2);
+        const std::vector<int> two = Extensions::GetRandomElems(world->random(), std::vector<int>{1, 2, 3}, 2);
         ASSERT_EQ(two.size(), 2u);
         EXPECT_NE(two[0], two[1]);
         ++firsts[two[0]];
@@ -73,20 +73,20 @@ TEST_F(ExtensionsTest, GetRandomElemsTakesDifferentPlacesInRandomOrderAndKeepsTh
 TEST_F(ExtensionsTest, AskingForMoreThanTheListHoldsFails) {
     const std::vector<int> three{1, 2, 3};
     try {
-        Extensions::GetRandomElems(three, 4);
+        Extensions::GetRandomElems(world->random(), three, 4);
         FAIL() << "4 of 3 must fail";
     } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), "List member is not enough");
     }
-    EXPECT_THROW(Extensions::GetRandomOne(std::vector<int>{}), fivefold::Misc::ListMemberError);
-    EXPECT_EQ(Extensions::GetRandomOne(std::vector<int>{7}), 7);
+    EXPECT_THROW(Extensions::GetRandomOne(world->random(), std::vector<int>{}), fivefold::Misc::ListMemberError);
+    EXPECT_EQ(Extensions::GetRandomOne(world->random(), std::vector<int>{7}), 7);
 }
 
 TEST_F(ExtensionsTest, DisOrderedListShufflesACopy) {
     const std::vector<int> list{1, 2, 3, 4};
     std::set<std::vector<int>> orders;
     for (int i = 0; i < 500; ++i) {
-        std::vector<int> shuffled = Extensions::DisOrderedList(list);
+        std::vector<int> shuffled = Extensions::DisOrderedList(world->random(), list);
         orders.insert(shuffled);
         std::sort(shuffled.begin(), shuffled.end());
         EXPECT_EQ(shuffled, list);
@@ -105,10 +105,10 @@ TEST_F(ExtensionsTest, GetExtendedListAppendsToACopy) {
 
 TEST_F(ExtensionsTest, RandomOneDrawsEachValue) {
     std::map<char, int> seen;
-    for (int i = 0; i < 3000; ++i) ++seen[Extensions::RandomOne('x', 'y', 'z')];
+    for (int i = 0; i < 3000; ++i) ++seen[Extensions::RandomOne(world->random(), 'x', 'y', 'z')];
     ASSERT_EQ(seen.size(), 3u);
     for (char c : {'x', 'y', 'z'}) EXPECT_NEAR(seen[c], 1000, 100) << c;
-    EXPECT_EQ(Extensions::RandomOne(5), 5);
+    EXPECT_EQ(Extensions::RandomOne(world->random(), 5), 5);
 }
 
 TEST_F(ExtensionsTest, ClearChildrenRemovesTheDirectChildrenAtTheEndOfTheFrame) {

@@ -24,10 +24,10 @@ TEST_F(SingletonTest, ALaterDuplicateRemovesItsWholeObjectAtOnce) {
     second.addComponent<ResManager>();  // registered: it is the first ResManager
     second.addComponent<SaveManager>();
     EXPECT_FALSE(secondRef) << "the duplicate's object must be gone before the call returns";
-    EXPECT_EQ(&SaveManager::Instance(), &kept);
+    EXPECT_EQ(&SaveManager::Instance(*world), &kept);
     EXPECT_EQ(world->find("Second"), nullptr);
     // The ResManager went with the object, so its class has no instance any more.
-    EXPECT_FALSE(ResManager::Exists());
+    EXPECT_FALSE(ResManager::Exists(*world));
 }
 
 TEST_F(SingletonTest, ARemovedInstanceCountsAsAbsentAndTheNextOneRegisters) {
@@ -36,15 +36,15 @@ TEST_F(SingletonTest, ARemovedInstanceCountsAsAbsentAndTheNextOneRegisters) {
     old.addComponent<SaveManager>();
     world->destroy(old);
     steps(1);
-    EXPECT_FALSE(SaveManager::Exists());
-    EXPECT_THROW(SaveManager::Instance(), fivefold::MissingManagerError);
+    EXPECT_FALSE(SaveManager::Exists(*world));
+    EXPECT_THROW(SaveManager::Instance(*world), fivefold::MissingManagerError);
     try {
-        SaveManager::Instance();
+        SaveManager::Instance(*world);
     } catch (const fivefold::MissingManagerError& e) {
         EXPECT_NE(std::string(e.what()).find("SaveManager"), std::string::npos) << e.what();
     }
     SaveManager& next = world->createObject("New").addComponent<SaveManager>();
-    EXPECT_EQ(&SaveManager::Instance(), &next);
+    EXPECT_EQ(&SaveManager::Instance(*world), &next);
 }
 
 TEST_F(SingletonTest, LoadingTheSceneAgainKeepsTheSurvivingManagersRegistered) {
@@ -56,20 +56,20 @@ TEST_F(SingletonTest, LoadingTheSceneAgainKeepsTheSurvivingManagersRegistered) {
         {"name": "Resources", "components": [{"type": "ResManager"}]}]})");
     open({"Boot"});
     steps(1);
-    SaveManager* saver = &SaveManager::Instance();
-    IDC* holder = &IDC::Instance();
-    ff::Ref<ResManager> resources(ResManager::Instance());
+    SaveManager* saver = &SaveManager::Instance(*world);
+    IDC* holder = &IDC::Instance(*world);
+    ff::Ref<ResManager> resources(ResManager::Instance(*world));
 
     (void)assets->reloadActiveScene();
     steps(2);
-    EXPECT_EQ(&SaveManager::Instance(), saver);
-    EXPECT_EQ(&IDC::Instance(), holder);
+    EXPECT_EQ(&SaveManager::Instance(*world), saver);
+    EXPECT_EQ(&IDC::Instance(*world), holder);
     // Each name once: the new copies of the survivors removed themselves.
     EXPECT_EQ(world->findAll("Saver", true).size(), 1u);
     EXPECT_EQ(world->findAll("Holder", true).size(), 1u);
     // The scene's own manager went with the old scene, and its new copy took over.
     EXPECT_FALSE(resources);
-    EXPECT_TRUE(ResManager::Exists());
+    EXPECT_TRUE(ResManager::Exists(*world));
 }
 
 }  // namespace

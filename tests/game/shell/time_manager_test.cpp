@@ -53,7 +53,7 @@ protected:
         return timer;
     }
 
-    bool timedOut() const { return IDC::Instance().isTimeOut; }
+    bool timedOut() const { return IDC::Instance(*world).isTimeOut; }
     double now() const { return ff::ticksToSeconds(world->time().scaledTime); }
 
     ff::Ref<ff::UiLabel> label;
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(TimeManagerTest, ThreeSecondsShowEachSecondAndTimeOutOneSecondAfterZero) {
     managers();
-    IDC::Instance().isTimeOut = true;  // left over from the previous game
+    IDC::Instance(*world).isTimeOut = true;  // left over from the previous game
     countdown({.countdownTime = 3});
     EXPECT_FALSE(timedOut()) << "creation clears the flag";
     EXPECT_EQ(label->text, "00:03") << "shown at once, before the first frame";
@@ -105,7 +105,7 @@ TEST_F(TimeManagerTest, TheFlagRisesOnceAndTheMiniGameMayClearIt) {
     countdown({.countdownTime = 0});
     advance(1.1);
     ASSERT_TRUE(timedOut());
-    IDC::Instance().isTimeOut = false;  // the mini-game takes it as its defeat
+    IDC::Instance(*world).isTimeOut = false;  // the mini-game takes it as its defeat
     advance(3.0);
     EXPECT_FALSE(timedOut()) << "a countdown raises the flag at most once";
 }
@@ -168,7 +168,7 @@ TEST_F(TimeManagerTest, ASecondCountdownRemovesNeitherItselfNorTheFirst) {
     ff::Ref<TimeManager> secondRef(second);
     EXPECT_TRUE(firstRef);
     EXPECT_TRUE(secondRef);
-    EXPECT_FALSE(TimeManager::Exists()) << "countdowns never register as the instance";
+    EXPECT_FALSE(TimeManager::Exists(*world)) << "countdowns never register as the instance";
     advance(1.1);
     EXPECT_EQ(world->findObjectsOfType<TimeManager>().size(), 2u);
     EXPECT_EQ(label->text, "00:04") << "the first one still counts";
@@ -203,7 +203,7 @@ TEST_F(TimeManagerTest, CreationDressesThePlayerInTheSavedHat) {
     ff::MeshRenderer& cap = world->createObject("Cap", &anchor).addComponent<ff::MeshRenderer>();
     ff::MeshRenderer& crown =
         world->createObject("Crown", &anchor).addComponent<ff::MeshRenderer>();
-    fivefold::SaveManager::Instance().SetPlayerUsingHeadwear("Crown");
+    fivefold::SaveManager::Instance(*world).SetPlayerUsingHeadwear("Crown");
     managers();
     countdown({.countdownTime = 1});
     EXPECT_FALSE(cap.enabled());

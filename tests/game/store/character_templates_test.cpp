@@ -32,7 +32,7 @@ protected:
         world.reset();
     }
 
-    ff::GameObject& spawn(const std::string& key) { return ff::instantiate(*assets->templateNow(key)); }
+    ff::GameObject& spawn(const std::string& key) { return ff::instantiate(*world, *assets->templateNow(key)); }
 
     static std::size_t objectCount(const ff::GameObject& root) {
         std::size_t count = 0;
@@ -90,7 +90,7 @@ TEST_F(CharacterTemplates, TheCosmeticsDressThePlayerAndTheCrowd) {
 
     saved.SetPlayerUsingHeadwear("hat_wizard");
     skins.SetPlayerSkin();
-    ff::Random::shared().seed(9);
+    world->random().seed(9);
     skins.InitAISkin();
 
     EXPECT_EQ(shown(*world->findWithTag("PlayerHeadTop")), std::vector<std::string>{"hat_wizard"});

@@ -82,7 +82,7 @@ TEST_F(SkinManagerTest, HatsOnInactiveObjectsDoNotCount) {
 
     ff::GameObject& ai = character("AIHeadTop", {"hat_party", "hat_top"});
     ai.findChild("hat_top")->setActive(false);
-    ff::Random::shared().seed(3);
+    world->random().seed(3);
     for (int i = 0; i < 30; ++i) skins->InitAISkin();
     EXPECT_EQ(shown(ai), std::vector<std::string>{"hat_party"});
 }
@@ -99,7 +99,7 @@ TEST_F(SkinManagerTest, ComputerCharactersDrawTheirHatsInOrderFromTheSharedGener
     for (int i = 0; i < 40; ++i) anchors.push_back(&character("AIHeadTop"));
     // An anchor without hats takes no draw.
     anchors.insert(anchors.begin() + 5, &character("AIHeadTop", {}));
-    ff::Random::shared().seed(11);
+    world->random().seed(11);
     skins->InitAISkin();
 
     ff::Random replay(11);
@@ -116,7 +116,7 @@ TEST_F(SkinManagerTest, AboutOneInThreeComputerCharactersGoesWithoutAndTheHatsAr
     constexpr int kCharacters = 1200;
     std::vector<ff::GameObject*> anchors;
     for (int i = 0; i < kCharacters; ++i) anchors.push_back(&character("AIHeadTop"));
-    ff::Random::shared().seed(2024);
+    world->random().seed(2024);
     skins->InitAISkin();
 
     int bare = 0;
@@ -137,7 +137,7 @@ TEST_F(SkinManagerTest, AboutOneInThreeComputerCharactersGoesWithoutAndTheHatsAr
 TEST_F(SkinManagerTest, ASecondCallOnlyAddsHatsSoACharacterCanWearTwo) {
     std::vector<ff::GameObject*> anchors;
     for (int i = 0; i < 60; ++i) anchors.push_back(&character("AIHeadTop"));
-    ff::Random::shared().seed(5);
+    world->random().seed(5);
     skins->InitAISkin();
     std::vector<std::vector<std::string>> first;
     for (ff::GameObject* anchor : anchors) first.push_back(shown(*anchor));

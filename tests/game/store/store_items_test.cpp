@@ -101,8 +101,7 @@ TEST_F(StoreItemsTest, AWrongShapeFailsTheFileNamingWhere) {
 class GameCatalogue : public fftest::ShellWorld {};
 
 TEST_F(GameCatalogue, TheHatsLoadWholeWithPicturesAndAMixOfPrices) {
-    world = std::make_unique<ff::World>(project({}));
-    assets = std::make_shared<ff::AssetStore>(*world, FIVEFOLD_DATA_DIR);
+    openOver(FIVEFOLD_DATA_DIR, project({}));
     const auto catalogue = assets->loadNow<StoreItemListSO>("Hats");
     ASSERT_FALSE(catalogue->storeItemHome.empty());
     const auto& items = catalogue->storeItemHome.front().storeItemList;
@@ -110,7 +109,7 @@ TEST_F(GameCatalogue, TheHatsLoadWholeWithPicturesAndAMixOfPrices) {
     EXPECT_TRUE(logged("left out").empty()) << logged("left out").front();
     int cheapest = items.front().Price, dearest = items.front().Price;
     for (const StoreItem& item : items) {
-        EXPECT_NE(ff::SpriteLibrary::instance().find(item.Sprite), nullptr) << item.Sprite;
+        EXPECT_NE(world->service<ff::SpriteLibrary>().find(item.Sprite), nullptr) << item.Sprite;
         cheapest = std::min(cheapest, item.Price);
         dearest = std::max(dearest, item.Price);
     }

@@ -22,7 +22,7 @@ protected:
             control<ff::UiLabel>(name);
         ui().InitDic();
     }
-    GameManager& coins() { return GameManager::Instance(); }
+    GameManager& coins() { return GameManager::Instance(*world); }
     int money() const { return save->getInt("PlayerMoney"); }
 };
 

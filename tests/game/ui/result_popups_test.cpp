@@ -25,7 +25,6 @@ class ResultPopupsTest : public fftest::UiGameWorld {
 protected:
     void SetUp() override {
         UiGameWorld::SetUp();
-        sdk::EventJournal::shared().clear();
         // Level 7, six playgrounds so far: the events carry "7,6".
         save->setInt("CurrentLevelNumber", 7);
         save->setInt("TotalNumberOfPlaygrounds", 6);
@@ -34,14 +33,10 @@ protected:
         buildCanvas();
         ui().InitDic();
         // The rewarded video: held until the test grants or drops it.
-        AdManager::ShowRvAction = [this](AdCallback reward, AdCallback) {
+        adSlots().ShowRvAction = [this](AdCallback reward, AdCallback) {
             ++videos;
             pendingReward = std::move(reward);
         };
-    }
-    void TearDown() override {
-        AdManager::Reset();
-        sdk::EventJournal::shared().clear();
     }
 
     virtual void buildCanvas() {
@@ -59,9 +54,9 @@ protected:
     }
 
     // What the analytics SDK received since the test began, as (name, value).
-    static std::vector<Tracked> tracked() {
+    std::vector<Tracked> tracked() const {
         std::vector<Tracked> out;
-        for (const sdk::EventRecord& r : sdk::EventJournal::shared().since(0).records)
+        for (const sdk::EventRecord& r : journal().since(0).records)
             if (r.sdk == "analytics") out.emplace_back(r.name, r.value);
         return out;
     }
@@ -142,7 +137,7 @@ TEST_F(ResultPopupsTest, AVideoClosedEarlyPaysNothingAndLeavesThePopupBound) {
 }
 
 TEST_F(ResultPopupsTest, WithoutAnAdSlotTheRewardedButtonGrantsNothing) {
-    AdManager::ShowRvAction = nullptr;
+    adSlots().ShowRvAction = nullptr;
     ui().ShowVictoryPopup("TugOfWar", false);
     settle();
     tap(kLeftButton);
@@ -199,8 +194,8 @@ TEST_F(ResultPopupsTest, AClaimOnTheLastGamesVictoryRunsTheLevelLoop) {
     EXPECT_EQ(save->getInt("PlayingLevel"), 2);
     EXPECT_EQ(scene(), "WoodenMan");
     EXPECT_EQ(loadsOf("WoodenMan"), 2) << "the cycle starts again at WoodenMan";
-    ASSERT_TRUE(fivefold::IDC::Instance().configTableSO);
-    EXPECT_EQ(fivefold::IDC::Instance().configTableSO->playerMoveSpeed, 20.0f);
+    ASSERT_TRUE(fivefold::IDC::Instance(*world).configTableSO);
+    EXPECT_EQ(fivefold::IDC::Instance(*world).configTableSO->playerMoveSpeed, 20.0f);
 }
 
 TEST_F(ResultPopupsTest, ARewardedClaimOnTheLastGamesVictoryRunsTheLevelLoopToo) {
@@ -217,7 +212,7 @@ TEST_F(ResultPopupsTest, ARewardedClaimOnTheLastGamesVictoryRunsTheLevelLoopToo)
 
 TEST_F(ResultPopupsTest, TheDefeatPopupWritesTheSavedBalanceWhenItOpens) {
     save->setInt("PlayerMoney", 300);
-    fivefold::GameManager::Instance().UpdatePopupPlayerMoneyUiInfo();
+    fivefold::GameManager::Instance(*world).UpdatePopupPlayerMoneyUiInfo();
     save->setInt("PlayerMoney", 4321);  // the store spent or paid since
     ui().ShowDefeatPopup("BuckleSugar", false);
     EXPECT_EQ(text("Defeat money"), "4321");

@@ -120,7 +120,7 @@ protected:
         steps(1);
     }
 
-    fivefold::UIManager& ui() const { return fivefold::UIManager::Instance(); }
+    fivefold::UIManager& ui() const { return fivefold::UIManager::Instance(*world); }
     bool active(const std::string& name) const {
         const ff::GameObject* o = world->findAll(name, true).empty() ? nullptr
                                                                     : world->findAll(name, true).front();

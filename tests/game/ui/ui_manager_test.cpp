@@ -223,7 +223,7 @@ protected:
     void loadTable(const std::string& key) {
         auto task = assets->load<fivefold::ConfigTableSO>(key);
         for (int i = 0; i < 5 && !task.done(); ++i) steps(1);
-        fivefold::IDC::Instance().configTableSO = task.result();
+        fivefold::IDC::Instance(*world).configTableSO = task.result();
     }
 };
 

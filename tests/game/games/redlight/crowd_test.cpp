@@ -47,13 +47,13 @@ INSTANTIATE_TEST_SUITE_P(Counts, CrowdSpawn,
 
 class CrowdTest : public fftest::RedLightWorld {};
 
-TEST_F(CrowdTest, ZeroDrawsItsCountFromTheSharedGenerator) {
+TEST_F(CrowdTest, ZeroDrawsItsCountFromTheWorldsGenerator) {
     std::set<std::size_t> counts;
     for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
-        ff::Random::shared().seed(seed);
         const int expected = ff::Random(seed).range(1, 20);
         Field field;
         field.withMaker = true;
+        field.seed = seed;
         begin(field);
         EXPECT_EQ(runners().size(), static_cast<std::size_t>(expected)) << "seed " << seed;
         counts.insert(runners().size());

@@ -19,7 +19,7 @@ protected:
     }
     // The saved numbers the analytics values are built from.
     void presetSave() {
-        fivefold::SaveManager& s = fivefold::SaveManager::Instance();
+        fivefold::SaveManager& s = fivefold::SaveManager::Instance(*world);
         s.SetCurrentLevelNumber(4);
         s.SetTotalNumberOfPlaygrounds(7);
         s.SetPlayingSceneName("WoodenMan");
@@ -38,7 +38,7 @@ protected:
     std::string poseOf(const ff::GameObject& o) const {
         return o.getComponent<ff::Animator>()->blendTarget();
     }
-    int total() const { return fivefold::SaveManager::Instance().GetTotalNumberOfPlaygrounds(); }
+    int total() const { return fivefold::SaveManager::Instance(*world).GetTotalNumberOfPlaygrounds(); }
 };
 
 TEST_F(PlayerTest, TheFirstFrameOfTheFirstTouchIsIgnoredAndLaterTouchesActAtOnce) {
@@ -144,14 +144,14 @@ TEST_F(PlayerTest, CrossingTheFinishLineWins) {
     presetSave();
     ff::GameObject* wardenObject = &warden()->gameObject();
     startRunning();
-    EXPECT_EQ(fivefold::SaveManager::Instance().GetCurrentLevelNumber(), 5);
+    EXPECT_EQ(fivefold::SaveManager::Instance(*world).GetCurrentLevelNumber(), 5);
     EXPECT_EQ(eventValues("Level Start"), std::vector<std::string>{"5,7"});
-    EXPECT_EQ(fivefold::UIManager::Instance().textLabelDic.at("Start title")->text, "Run!");
+    EXPECT_EQ(fivefold::UIManager::Instance(*world).textLabelDic.at("Start title")->text, "Run!");
 
     touchDown();
     ASSERT_TRUE(runUntil([&] { return player().isGameOver; }, 3.0));
     EXPECT_EQ(total(), 8);
-    EXPECT_EQ(fivefold::SaveManager::Instance().GetPlayingSceneName(), "BuckleSugar");
+    EXPECT_EQ(fivefold::SaveManager::Instance(*world).GetPlayingSceneName(), "BuckleSugar");
     EXPECT_EQ(poseOf(playerObject()), "Finish Line");
     steps(1);
     EXPECT_EQ(warden(), nullptr);
@@ -186,9 +186,9 @@ TEST_F(PlayerTest, RunningOutOfTimeLosesButLeavesTheWardenCycling) {
     presetSave();
     startRunning();
     ASSERT_TRUE(runUntil([&] { return player().isGameOver; }, 3.0));
-    EXPECT_FALSE(fivefold::IDC::Instance().isTimeOut) << "the runner clears the flag";
+    EXPECT_FALSE(fivefold::IDC::Instance(*world).isTimeOut) << "the runner clears the flag";
     EXPECT_EQ(total(), 8);
-    EXPECT_EQ(fivefold::SaveManager::Instance().GetPlayingSceneName(), "WoodenMan");
+    EXPECT_EQ(fivefold::SaveManager::Instance(*world).GetPlayingSceneName(), "WoodenMan");
     EXPECT_EQ(poseOf(playerObject()), "Shot Down");
     EXPECT_EQ(world->findAll("FxRay").size(), 1u);
     EXPECT_EQ(world->findAll("FxBlood").size(), 1u);
@@ -239,9 +239,9 @@ TEST_F(PlayerTest, ATimeOutAfterTheWinIsIgnored) {
     startRunning();
     touchDown();
     ASSERT_TRUE(runUntil([&] { return player().isGameOver; }, 3.0));
-    fivefold::IDC::Instance().isTimeOut = true;
+    fivefold::IDC::Instance(*world).isTimeOut = true;
     steps(1);
-    EXPECT_FALSE(fivefold::IDC::Instance().isTimeOut);
+    EXPECT_FALSE(fivefold::IDC::Instance(*world).isTimeOut);
     advance(3.5);
     EXPECT_EQ(total(), 8);
     EXPECT_TRUE(eventValues("Level Lose").empty());

@@ -36,13 +36,6 @@ protected:
     RedLightWorld() {
         static const bool engineTypes = (ff::registerEngineTypes(), true);
         (void)engineTypes;
-        fivefold::AdManager::Reset();
-        sdk::EventJournal::shared().clear();
-        ff::Random::shared().seed(7);
-    }
-    ~RedLightWorld() override {
-        fivefold::AdManager::Reset();
-        sdk::EventJournal::shared().clear();
     }
 
     // The tuning table the tests start from: a cycle of 1 s per light, a grace time of 0.5 s
@@ -76,24 +69,21 @@ protected:
         int countdownTime = 600;     // seconds of the round's countdown
         bool holdTimeAtZero = true;  // the countdown holds the time scale at 0 until start
         float redlineZ = 40.0f;      // where the finish line lies ahead of the player
+        std::uint64_t seed = 7;      // of the world's generator, before the scene loads
     };
 
     // Writes the data, opens the world over it, builds managers and canvas, loads the table
     // and then the scene; returns once the scene's first frame has run.
     void begin(const Field& field) {
         writeData(field);
-        world = std::make_unique<ff::World>(project({"WoodenMan"}));
-        world->setClock(std::make_unique<ff::VirtualClock>());
-        save = ff::SqliteKvStore::open(dir / "save.db");
-        assets = std::make_shared<ff::AssetStore>(*world, data());
-        world->provide<ff::KvStore>(save);
-        world->provide<ff::AssetStore>(assets);
+        openOver(data(), project({"WoodenMan"}));
+        world->random().seed(field.seed);
         ff::installPhysics(*world);
         ff::UiSystem::of(*world).setTextEngine(std::make_shared<FixedText>());
         buildManagers();
         auto table = assets->load<fivefold::ConfigTableSO>("Round1");
         for (int i = 0; i < 5 && !table.done(); ++i) steps(1);
-        fivefold::IDC::Instance().configTableSO = table.result();
+        fivefold::IDC::Instance(*world).configTableSO = table.result();
         (void)assets->loadScene("WoodenMan");
         for (int i = 0; i < 5 && world->activeScene().name != "WoodenMan"; ++i) steps(1);
         ASSERT_EQ(world->activeScene().name, "WoodenMan");
@@ -125,10 +115,10 @@ protected:
         return world->findObjectsOfType<fivefold::Klutz::KlutzPrisonerAI>();
     }
     ff::Button& button(const std::string& name) const {
-        return *fivefold::UIManager::Instance().uIButtonDic.at(name);
+        return *fivefold::UIManager::Instance(*world).uIButtonDic.at(name);
     }
     glm::vec4 light(const std::string& name) const {
-        return fivefold::UIManager::Instance().imageDic.at(name)->color;
+        return fivefold::UIManager::Instance(*world).imageDic.at(name)->color;
     }
     // Which of the three lights are lit, as "GYR" with '-' for a dark one.
     std::string lights() const {
@@ -138,14 +128,14 @@ protected:
         return out;
     }
     bool viewShown(const std::string& name) const {
-        return fivefold::UIManager::Instance().uIViewDic.at(name)->gameObject().activeInHierarchy();
+        return fivefold::UIManager::Instance(*world).uIViewDic.at(name)->gameObject().activeInHierarchy();
     }
     float scaledTime() const { return world->time().time(); }
 
     // The values of the analytics SDK's records of an event, in order.
-    static std::vector<std::string> eventValues(const std::string& name) {
+    std::vector<std::string> eventValues(const std::string& name) const {
         std::vector<std::string> out;
-        for (const sdk::EventRecord& r : sdk::EventJournal::shared().since(0).records)
+        for (const sdk::EventRecord& r : journal().since(0).records)
             if (r.sdk == "analytics" && r.name == name) out.push_back(r.value.value_or("<none>"));
         return out;
     }
@@ -262,7 +252,7 @@ private:
         ff::GameObject& start = uiObject("UIButton - tap to start", menu);
         start.addComponent<ff::UiImage>();
         start.addComponent<ff::Button>();
-        fivefold::UIManager::Instance().InitDic();
+        fivefold::UIManager::Instance(*world).InitDic();
     }
 };
 
