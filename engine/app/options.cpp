@@ -42,7 +42,7 @@ std::variant<RunOptions, ExitNow> parseOptions(int argc, char** argv,
                    "Write a PNG of the last frame here when the run ends (implies --offscreen)");
     cli.add_flag("--control", o.control,
                  "Automation: one JSON command per line on standard input, one answer per line");
-    cli.add_option("--seed", o.seed, "Seed of the shared random generator");
+    cli.add_option("--seed", o.seed, "Seed of the game's random generator");
     cli.add_option("--save", saveArg, "Save store file (default: the user's data directory)");
     cli.add_option("--data", dataArg, "Data directory")->check(CLI::ExistingDirectory);
     cli.add_option("--dt", o.frameDelta, "Virtual frame delta in seconds")

@@ -1,5 +1,5 @@
 // Particle emitters: a component that spawns and simulates world-space particles on scaled game
-// time in the frame step, drawing every random value from the shared generator so a seed gives
+// time in the frame step, drawing every random value from the world's generator so a seed gives
 // the same effect headless or windowed. What it simulates is handed to the renderer through
 // collectParticles, which never changes the simulation.
 #pragma once

@@ -1,4 +1,4 @@
-// Events, the shared random generator, handles, transforms, tags and time keeping.
+// Events, the random generator, handles, transforms, tags and time keeping.
 #include "engine/core/event.h"
 #include "engine/core/random.h"
 #include "engine/scene/world.h"

@@ -1,4 +1,4 @@
-// The shared utilities: weighted and uniform picks on the shared generator, shuffles that leave
+// The shared utilities: weighted and uniform picks on the world's generator, shuffles that leave
 // their input alone, the "List member is not enough" error, children removed at the end of the
 // frame, lazy label updates, and delayed calls that wait in game time.
 #include "engine/scene/world.h"

@@ -1,5 +1,5 @@
 // Hats on characters: the player's anchor shows exactly the saved hat; computer-controlled
-// anchors get a random hat two times in three, drawn from the shared generator in a fixed
+// anchors get a random hat two times in three, drawn from the world's generator in a fixed
 // order; an undefined tag is logged and changes nothing.
 #include "game/store/skin_manager.h"
 
