@@ -10,6 +10,14 @@
 
 namespace fivefold {
 
+void PlayEffect(ff::World&, const std::string& audioName) {
+    if (AudioManager::Exists()) AudioManager::Instance().PlayEffectAudio(audioName);
+}
+
+void StopEffect(ff::World&) {
+    if (AudioManager::Exists()) AudioManager::Instance().StopEffectAudio();
+}
+
 void AudioManager::CreationHook() {
     backgroundMusicAudioSource = gameObject().addComponent<ff::AudioSource>();
     effectAudioSource = gameObject().addComponent<ff::AudioSource>();

@@ -4,9 +4,9 @@
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "game/audio/audio_manager.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace fivefold::Klutz {
 
@@ -16,14 +16,6 @@ const ConfigTableSO& KlutzTable(const char* who) {
         throw std::logic_error(std::string(who) +
                                ": no tuning table is loaded in IDC.configTableSO");
     return *table;
-}
-
-void PlayEffect(const std::string& audioName) {
-    if (AudioManager::Exists()) AudioManager::Instance().PlayEffectAudio(audioName);
-}
-
-void StopEffect() {
-    if (AudioManager::Exists()) AudioManager::Instance().StopEffectAudio();
 }
 
 void CrossFadeToStopPose(ff::Animator& animator, const ConfigTableSO& table) {

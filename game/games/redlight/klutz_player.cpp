@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "game/audio/audio_manager.h"
 #include "game/games/redlight/klutz_common.h"
 #include "game/games/redlight/klutz_prisoner_ai.h"
 #include "game/games/redlight/klutz_ray_gun.h"
@@ -102,7 +103,7 @@ void KlutzPlayer::frameStep() {
 void KlutzPlayer::RunWithTouch(const glm::vec2& fingerMovement) {
     const ConfigTableSO& table = KlutzTable("KlutzPlayer");
     if (!m_warden->isPlayerMoving) {
-        PlayEffect("FootSteps");
+        PlayEffect(world(), "FootSteps");
         if (prisonerAni) prisonerAni->crossFade("Run", table.aniCrossFadeFloat);
         m_warden->isPlayerMoving = true;
     }
@@ -117,7 +118,7 @@ void KlutzPlayer::RunWithTouch(const glm::vec2& fingerMovement) {
 }
 
 void KlutzPlayer::StopMove() {
-    StopEffect();
+    StopEffect(world());
     transform().setRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (prisonerAni) CrossFadeToStopPose(*prisonerAni, KlutzTable("KlutzPlayer"));
     m_warden->isPlayerMoving = false;
@@ -147,7 +148,7 @@ ff::Routine KlutzPlayer::Win() {
     onPlayerWin.raise();
     SaveManager& save = SaveManager::Instance();
     save.UpdateTotalNumberOfPlaygrounds();
-    StopEffect();
+    StopEffect(world());
     UIManager::Instance().HideUIView(kWoodenManView);
     // Only the warden's component goes: its animator keeps the pose it has.
     if (m_warden) world().destroy(*m_warden);
@@ -160,7 +161,7 @@ ff::Routine KlutzPlayer::Win() {
     AdManager::ShowInterstitial([] {
         ff::World& world = ff::World::current();
         if (ff::GameObject* light = world.findWithTag("Directional Light")) world.destroy(*light);
-        PlayEffect("Victory");
+        PlayEffect(world, "Victory");
         UIManager::Instance().ShowVictoryPopup(kNextSceneAfterWoodenMan, false);
     });
     TrackingProxy::Track("Show Ad Int", LevelAndPlaygrounds());
@@ -174,7 +175,7 @@ ff::Routine KlutzPlayer::Lose() {
     StopCountdown(world());
     co_await ff::WaitSeconds{KlutzTable("KlutzPlayer").uiShowTimeWhenGameLose};
     AdManager::ShowInterstitial([] {
-        PlayEffect("Defeat");
+        PlayEffect(ff::World::current(), "Defeat");
         UIManager::Instance().ShowDefeatPopup(kNextSceneAfterWoodenMan, false);
     });
     TrackingProxy::Track("Show Ad Int", LevelAndPlaygrounds());

@@ -7,6 +7,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene_data.h"
 #include "engine/scene/world.h"
+#include "game/audio/audio_manager.h"
 #include "game/games/redlight/klutz_common.h"
 #include "game/games/redlight/klutz_player.h"
 #include "game/games/redlight/klutz_warden_ai.h"
@@ -69,7 +70,7 @@ void KlutzPrisonerAI::Move() {
         klutzPrisonerAIAni->crossFade("Run", KlutzTable("KlutzPrisonerAI").aniCrossFadeFloat);
     SetPrisonerAIMoveSpeed();
     SetPrisonerAIMovingDirection(PrisonerAIRotMode::Random);
-    PlayEffect("FootSteps");
+    PlayEffect(world(), "FootSteps");
 }
 
 void KlutzPrisonerAI::SetPrisonerAIMoveSpeed() {
@@ -99,7 +100,7 @@ void KlutzPrisonerAI::Stop() { startRoutine(StopIE()); }
 
 ff::Routine KlutzPrisonerAI::StopIE() {
     co_await ff::WaitSeconds{KlutzTable("KlutzPrisonerAI").prisonerAIRandomStopTime.Draw()};
-    StopEffect();
+    StopEffect(world());
     if (klutzPrisonerAIAni) CrossFadeToStopPose(*klutzPrisonerAIAni, KlutzTable("KlutzPrisonerAI"));
     isMoving = false;
     isAiCanMove = false;

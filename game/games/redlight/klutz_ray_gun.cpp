@@ -7,6 +7,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene_data.h"
 #include "engine/scene/world.h"
+#include "game/audio/audio_manager.h"
 #include "game/games/redlight/klutz_common.h"
 
 namespace fivefold::Klutz {
@@ -36,7 +37,7 @@ void KlutzRayGun::Shoot(ff::GameObject& target) {
         blood->transform().setPosition(targetPosition);
         if (auto* effect = blood->getComponent<ff::ParticleEmitter>()) effect->play();
     }
-    PlayEffect("Shoot");
+    PlayEffect(world(), "Shoot");
     if (auto* animator = target.getComponent<ff::Animator>())
         animator->crossFade("Shot Down", table.aniCrossFadeFloat);
     else
