@@ -10,36 +10,15 @@
 #include "game/games/redlight/klutz_prisoner_ai.h"
 #include "game/games/redlight/klutz_ray_gun.h"
 #include "game/games/redlight/klutz_warden_ai.h"
-#include "game/monetize/ad_manager.h"
-#include "game/monetize/tracking_proxy.h"
-#include "game/shell/save_manager.h"
-#include "game/shell/time_manager.h"
+#include "game/shell/round.h"
 #include "game/ui/ui_manager.h"
 
-#include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
 
 namespace fivefold::Klutz {
-namespace {
-
-constexpr const char* kStartButton = "UIButton - tap to start";
-
-// "<current level>,<total playgrounds>" as the saved data holds them now.
-std::string LevelAndPlaygrounds() {
-    const SaveManager& save = SaveManager::Instance();
-    return fmt::format("{0},", save.GetCurrentLevelNumber()) +
-           fmt::format("{0}", save.GetTotalNumberOfPlaygrounds());
-}
-
-// Removing the countdown's object ends the countdown.
-void StopCountdown(ff::World& world) {
-    if (TimeManager* countdown = world.findObjectOfType<TimeManager>()) countdown->Stop();
-}
-
-}  // namespace
 
 void KlutzPlayer::onCreate() {
     prisonerAni = gameObject().getComponent<ff::Animator>();
@@ -47,29 +26,23 @@ void KlutzPlayer::onCreate() {
     onPlayerDeath.subscribe([self] {
         if (self) self->StartLose();
     });
-    UIManager& ui = UIManager::Instance();
-    ui.SetTxt("Start title", KlutzTable("KlutzPlayer").woodenManStartGameTextValue);
-    ui.SetButtonListener(kStartButton, [self] {
+    BindStartScreen(world(), KlutzTable("KlutzPlayer").woodenManStartGameTextValue, [self] {
         if (self) self->bindTask(self->StartGame().frame());
     });
 }
 
 ff::Task<void> KlutzPlayer::StartGame() {
-    UIManager& ui = UIManager::Instance();
-    ui.ShowUIView(kWoodenManView);
-    ui.HideUIView("View - Main Menu");
+    ShowGameView(world(), kWoodenManView);
     world().setTimeScale(1.0f);
     co_await ff::Delay{500};
     setEnabled(true);
     for (KlutzPrisonerAI* runner : world().findObjectsOfType<KlutzPrisonerAI>())
         runner->setEnabled(true);
-    SaveManager::Instance().UpdateCurrentLevelNumber();
+    CountMiniGameStarted(world());
 }
 
 void KlutzPlayer::start() {
-    const SaveManager& save = SaveManager::Instance();
-    TrackingProxy::Track("Level Start", fmt::format("{0},{1}", save.GetCurrentLevelNumber(),
-                                                    save.GetTotalNumberOfPlaygrounds()));
+    TrackLevelStart(world());
     const ConfigTableSO& table = KlutzTable("KlutzPlayer");
     playerCanRotAngle = static_cast<float>(table.playerCanRotAngle);
     playerRotDpi = table.playerAngleControllDpi;
@@ -146,39 +119,30 @@ ff::Routine KlutzPlayer::Win() {
     const float fade = KlutzTable("KlutzPlayer").aniCrossFadeFloat;
     isGameOver = true;
     onPlayerWin.raise();
-    SaveManager& save = SaveManager::Instance();
-    save.UpdateTotalNumberOfPlaygrounds();
+    CountMiniGameFinished(world());
     StopEffect(world());
     UIManager::Instance().HideUIView(kWoodenManView);
     // Only the warden's component goes: its animator keeps the pose it has.
     if (m_warden) world().destroy(*m_warden);
     if (prisonerAni) prisonerAni->crossFade("Finish Line", fade);
     StopCountdown(world());
-    save.SetPlayingSceneName(kNextSceneAfterWoodenMan);
+    SaveNextSceneToPlay(world(), kWoodenManScene);
     co_await ff::WaitSeconds{1.0};
     UIManager::Instance().ShowVictoryParticle();
     co_await ff::WaitSeconds{KlutzTable("KlutzPlayer").uiShowTimeWhenGameWin};
-    AdManager::ShowInterstitial([] {
-        ff::World& world = ff::World::current();
+    RequestVictoryPopup(world(), kWoodenManScene, [](ff::World& world) {
         if (ff::GameObject* light = world.findWithTag("Directional Light")) world.destroy(*light);
-        PlayEffect(world, "Victory");
-        UIManager::Instance().ShowVictoryPopup(kNextSceneAfterWoodenMan, false);
     });
-    TrackingProxy::Track("Show Ad Int", LevelAndPlaygrounds());
 }
 
 ff::Routine KlutzPlayer::Lose() {
     isGameOver = true;
-    SaveManager::Instance().UpdateTotalNumberOfPlaygrounds();
+    CountMiniGameFinished(world());
     UIManager::Instance().HideUIView(kWoodenManView);
     KlutzRayGun::Instance().Shoot(gameObject());
     StopCountdown(world());
     co_await ff::WaitSeconds{KlutzTable("KlutzPlayer").uiShowTimeWhenGameLose};
-    AdManager::ShowInterstitial([] {
-        PlayEffect(ff::World::current(), "Defeat");
-        UIManager::Instance().ShowDefeatPopup(kNextSceneAfterWoodenMan, false);
-    });
-    TrackingProxy::Track("Show Ad Int", LevelAndPlaygrounds());
+    RequestDefeatPopup(world(), kWoodenManScene);
 }
 
 }  // namespace fivefold::Klutz
