@@ -10,6 +10,14 @@
 
 namespace fivefold {
 
+void PlayEffect(const ff::World& world, const std::string& audioName) {
+    if (AudioManager::Exists(world)) AudioManager::Instance(world).PlayEffectAudio(audioName);
+}
+
+void StopEffect(const ff::World& world) {
+    if (AudioManager::Exists(world)) AudioManager::Instance(world).StopEffectAudio();
+}
+
 void AudioManager::CreationHook() {
     backgroundMusicAudioSource = gameObject().addComponent<ff::AudioSource>();
     effectAudioSource = gameObject().addComponent<ff::AudioSource>();

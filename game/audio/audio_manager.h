@@ -9,6 +9,10 @@
 
 #include <string>
 
+namespace ff {
+class World;
+}
+
 namespace fivefold {
 
 class AudioManager : public Singleton<AudioManager> {
@@ -38,5 +42,10 @@ private:
     ff::Task<void> PlayBackgroundMusicRoutine(std::string audioName);
     ff::Task<void> PlayEffectAudioRoutine(std::string audioName);
 };
+
+// The effect requests of the mini-games: a world without the sound manager (a game scene tested
+// on its own) stays silent instead of failing.
+void PlayEffect(const ff::World& world, const std::string& audioName);
+void StopEffect(const ff::World& world);
 
 }  // namespace fivefold

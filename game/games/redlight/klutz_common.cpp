@@ -5,9 +5,9 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/scene/world.h"
-#include "game/audio/audio_manager.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace fivefold::Klutz {
 
@@ -17,14 +17,6 @@ const ConfigTableSO& KlutzTable(const ff::World& world, const char* who) {
         throw std::logic_error(std::string(who) +
                                ": no tuning table is loaded in IDC.configTableSO");
     return *table;
-}
-
-void PlayEffect(const ff::World& world, const std::string& audioName) {
-    if (AudioManager::Exists(world)) AudioManager::Instance(world).PlayEffectAudio(audioName);
-}
-
-void StopEffect(const ff::World& world) {
-    if (AudioManager::Exists(world)) AudioManager::Instance(world).StopEffectAudio();
 }
 
 void CrossFadeToStopPose(ff::Animator& animator, const ConfigTableSO& table) {

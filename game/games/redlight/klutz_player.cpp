@@ -5,40 +5,20 @@
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "game/audio/audio_manager.h"
 #include "game/games/redlight/klutz_common.h"
 #include "game/games/redlight/klutz_prisoner_ai.h"
 #include "game/games/redlight/klutz_ray_gun.h"
 #include "game/games/redlight/klutz_warden_ai.h"
-#include "game/monetize/ad_manager.h"
-#include "game/monetize/tracking_proxy.h"
-#include "game/shell/save_manager.h"
-#include "game/shell/time_manager.h"
+#include "game/shell/round.h"
 #include "game/ui/ui_manager.h"
 
-#include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
 
 namespace fivefold::Klutz {
-namespace {
-
-constexpr const char* kStartButton = "UIButton - tap to start";
-
-// "<current level>,<total playgrounds>" as the saved data holds them now.
-std::string LevelAndPlaygrounds(const ff::World& world) {
-    const SaveManager& save = SaveManager::Instance(world);
-    return fmt::format("{0},", save.GetCurrentLevelNumber()) +
-           fmt::format("{0}", save.GetTotalNumberOfPlaygrounds());
-}
-
-// Removing the countdown's object ends the countdown.
-void StopCountdown(ff::World& world) {
-    if (TimeManager* countdown = world.findObjectOfType<TimeManager>()) countdown->Stop();
-}
-
-}  // namespace
 
 void KlutzPlayer::onCreate() {
     prisonerAni = gameObject().getComponent<ff::Animator>();
@@ -46,29 +26,23 @@ void KlutzPlayer::onCreate() {
     onPlayerDeath.subscribe([self] {
         if (self) self->StartLose();
     });
-    UIManager& ui = UIManager::Instance(world());
-    ui.SetTxt("Start title", KlutzTable(world(), "KlutzPlayer").woodenManStartGameTextValue);
-    ui.SetButtonListener(kStartButton, [self] {
+    BindStartScreen(world(), KlutzTable(world(), "KlutzPlayer").woodenManStartGameTextValue, [self] {
         if (self) (void)self->StartGame();
     });
 }
 
 ff::Task<void> KlutzPlayer::StartGame() {
-    UIManager& ui = UIManager::Instance(world());
-    ui.ShowUIView(kWoodenManView);
-    ui.HideUIView("View - Main Menu");
+    ShowGameView(world(), kWoodenManView);
     world().setTimeScale(1.0f);
     co_await ff::Delay{500};
     setEnabled(true);
     for (KlutzPrisonerAI* runner : world().findObjectsOfType<KlutzPrisonerAI>())
         runner->setEnabled(true);
-    SaveManager::Instance(world()).UpdateCurrentLevelNumber();
+    CountMiniGameStarted(world());
 }
 
 void KlutzPlayer::start() {
-    const SaveManager& save = SaveManager::Instance(world());
-    TrackingProxy::Track(world(), "Level Start", fmt::format("{0},{1}", save.GetCurrentLevelNumber(),
-                                                    save.GetTotalNumberOfPlaygrounds()));
+    TrackLevelStart(world());
     const ConfigTableSO& table = KlutzTable(world(), "KlutzPlayer");
     playerCanRotAngle = static_cast<float>(table.playerCanRotAngle);
     playerRotDpi = table.playerAngleControllDpi;
@@ -145,38 +119,30 @@ ff::Routine KlutzPlayer::Win() {
     const float fade = KlutzTable(world(), "KlutzPlayer").aniCrossFadeFloat;
     isGameOver = true;
     onPlayerWin.raise();
-    SaveManager& save = SaveManager::Instance(world());
-    save.UpdateTotalNumberOfPlaygrounds();
+    CountMiniGameFinished(world());
     StopEffect(world());
     UIManager::Instance(world()).HideUIView(kWoodenManView);
     // Only the warden's component goes: its animator keeps the pose it has.
     if (m_warden) world().destroy(*m_warden);
     if (prisonerAni) prisonerAni->crossFade("Finish Line", fade);
     StopCountdown(world());
-    save.SetPlayingSceneName(kNextSceneAfterWoodenMan);
+    SaveNextSceneToPlay(world(), kWoodenManScene);
     co_await ff::WaitSeconds{1.0};
     UIManager::Instance(world()).ShowVictoryParticle();
     co_await ff::WaitSeconds{KlutzTable(world(), "KlutzPlayer").uiShowTimeWhenGameWin};
-    AdManager::ShowInterstitial(world(), [&world = world()] {
+    RequestVictoryPopup(world(), kWoodenManScene, [](ff::World& world) {
         if (ff::GameObject* light = world.findWithTag("Directional Light")) world.destroy(*light);
-        PlayEffect(world, "Victory");
-        UIManager::Instance(world).ShowVictoryPopup(kNextSceneAfterWoodenMan, false);
     });
-    TrackingProxy::Track(world(), "Show Ad Int", LevelAndPlaygrounds(world()));
 }
 
 ff::Routine KlutzPlayer::Lose() {
     isGameOver = true;
-    SaveManager::Instance(world()).UpdateTotalNumberOfPlaygrounds();
+    CountMiniGameFinished(world());
     UIManager::Instance(world()).HideUIView(kWoodenManView);
     KlutzRayGun::Instance(world()).Shoot(gameObject());
     StopCountdown(world());
     co_await ff::WaitSeconds{KlutzTable(world(), "KlutzPlayer").uiShowTimeWhenGameLose};
-    AdManager::ShowInterstitial(world(), [&world = world()] {
-        PlayEffect(world, "Defeat");
-        UIManager::Instance(world).ShowDefeatPopup(kNextSceneAfterWoodenMan, false);
-    });
-    TrackingProxy::Track(world(), "Show Ad Int", LevelAndPlaygrounds(world()));
+    RequestDefeatPopup(world(), kWoodenManScene);
 }
 
 }  // namespace fivefold::Klutz

@@ -19,8 +19,8 @@ namespace fivefold::Klutz {
 
 class KlutzWardenAI;
 
+inline constexpr const char* kWoodenManScene = "WoodenMan";
 inline constexpr const char* kWoodenManView = "View - WoodenMan";
-inline constexpr const char* kNextSceneAfterWoodenMan = "BuckleSugar";
 
 class KlutzPlayer : public ff::Component {
 public:

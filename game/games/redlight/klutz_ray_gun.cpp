@@ -7,6 +7,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene_data.h"
 #include "engine/scene/world.h"
+#include "game/audio/audio_manager.h"
 #include "game/games/redlight/klutz_common.h"
 
 namespace fivefold::Klutz {

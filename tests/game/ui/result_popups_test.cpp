@@ -16,11 +16,6 @@ namespace {
 using fivefold::AdCallback;
 using fivefold::AdManager;
 
-using Tracked = std::pair<std::string, std::optional<std::string>>;
-
-const glm::vec2 kLeftButton{300, 800};
-const glm::vec2 kRightButton{780, 800};
-
 class ResultPopupsTest : public fftest::UiGameWorld {
 protected:
     void SetUp() override {
@@ -42,23 +37,7 @@ protected:
     virtual void buildCanvas() {
         control<ff::UiView>("View - Loading");
         control<ff::UiView>("View - Main Menu");
-        ff::GameObject& victory = control<ff::UiPopup>("UIPopup - Victory").gameObject();
-        for (const char* name : {"Victory money", "RV CLAIM +MONEY", "Normal Claim +MONEY"})
-            control<ff::UiLabel>(name, &victory);
-        button("UIButton - RV CLAIM", kLeftButton, &victory);
-        button("UIButton - Normal Claim", kRightButton, &victory);
-        ff::GameObject& defeat = control<ff::UiPopup>("UIPopup - Defeat").gameObject();
-        control<ff::UiLabel>("Defeat money", &defeat);
-        button("UIButton - RV NEXT", kLeftButton, &defeat);
-        button("UIButton - Retry", kRightButton, &defeat);
-    }
-
-    // What the analytics SDK received since the test began, as (name, value).
-    std::vector<Tracked> tracked() const {
-        std::vector<Tracked> out;
-        for (const sdk::EventRecord& r : journal().since(0).records)
-            if (r.sdk == "analytics") out.emplace_back(r.name, r.value);
-        return out;
+        resultPopups();
     }
 
     void grantReward() {

@@ -1,6 +1,7 @@
 // A world for the UI module's tests: the five mini-game scenes and the round tables in a data
 // directory of the test's own, the managers and a master canvas built in code (both surviving
-// scene loads), and a count of scene creations to see how often a scene was loaded.
+// scene loads), a count of scene creations to see how often a scene was loaded, the two result
+// popups on demand and the analytics events received.
 #pragma once
 
 #include "engine/app/engine_types.h"
@@ -16,13 +17,17 @@
 #include "game/shell/save_manager.h"
 #include "game/ui/game_manager.h"
 #include "game/ui/ui_manager.h"
+#include "sdk/event_journal.h"
 #include "tests/engine/ui/ui_fixture.h"
 #include "tests/support/shell_world.h"
 
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace fftest {
 
@@ -127,6 +132,31 @@ protected:
         return o != nullptr && o->activeInHierarchy();
     }
     std::string text(const std::string& name) const { return ui().textLabelDic.at(name)->text; }
+
+    // The victory popup with its labels and claim buttons, the defeat popup with its label and
+    // skip and retry buttons; the rewarded button of each on the left, the other on the right.
+    static inline const glm::vec2 kLeftButton{300, 800};
+    static inline const glm::vec2 kRightButton{780, 800};
+    void resultPopups() {
+        ff::GameObject& victory = control<ff::UiPopup>("UIPopup - Victory").gameObject();
+        for (const char* name : {"Victory money", "RV CLAIM +MONEY", "Normal Claim +MONEY"})
+            control<ff::UiLabel>(name, &victory);
+        button("UIButton - RV CLAIM", kLeftButton, &victory);
+        button("UIButton - Normal Claim", kRightButton, &victory);
+        ff::GameObject& defeat = control<ff::UiPopup>("UIPopup - Defeat").gameObject();
+        control<ff::UiLabel>("Defeat money", &defeat);
+        button("UIButton - RV NEXT", kLeftButton, &defeat);
+        button("UIButton - Retry", kRightButton, &defeat);
+    }
+
+    // What the world's analytics SDK received, as (name, value).
+    using Tracked = std::pair<std::string, std::optional<std::string>>;
+    std::vector<Tracked> tracked() const {
+        std::vector<Tracked> out;
+        for (const sdk::EventRecord& r : journal().since(0).records)
+            if (r.sdk == "analytics") out.emplace_back(r.name, r.value);
+        return out;
+    }
 
     ff::GameObject* canvas = nullptr;
 };
