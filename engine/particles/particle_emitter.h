@@ -12,7 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/render/particles.h"
 #include "engine/scene/component.h"
-#include "engine/scene/fields.h"
+#include "engine/scene/field_types.h"
 
 namespace ff {
 

@@ -7,7 +7,7 @@
 
 #include "engine/render/mesh.h"
 #include "engine/scene/component.h"
-#include "engine/scene/fields.h"
+#include "engine/scene/field_types.h"
 
 namespace ff {
 

@@ -11,6 +11,7 @@
 #include "engine/assets/asset_store.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/scene/fields.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
 

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/render_components.h"
+#include "engine/scene/fields.h"
 #include "engine/scene/world.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_components.h"
+#include "engine/scene/fields.h"
 #include "engine/scene/world.h"
 
 namespace {

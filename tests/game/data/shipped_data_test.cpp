@@ -6,6 +6,7 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/render/camera.h"
+#include "engine/scene/scene_data.h"
 #include "engine/timeline/timeline.h"
 #include "engine/ui/panel.h"
 #include "game/shell/config.h"
