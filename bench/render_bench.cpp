@@ -13,13 +13,13 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
-#include "engine/render/camera.h"
 #include "engine/render/image.h"
-#include "engine/render/light.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text.h"
 #include "engine/scene/world.h"
+#include "engine/visual/camera.h"
+#include "engine/visual/light.h"
+#include "engine/visual/mesh_renderer.h"
 
 namespace {
 

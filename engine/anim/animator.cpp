@@ -13,6 +13,7 @@
 #include "engine/anim/anim_assets.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/scene/fields.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 

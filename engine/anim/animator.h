@@ -24,7 +24,7 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/core/event.h"
 #include "engine/scene/component.h"
-#include "engine/scene/fields.h"
+#include "engine/scene/field_types.h"
 
 namespace ff {
 

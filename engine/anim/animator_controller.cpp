@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/scene/fields.h"
 #include "engine/scene/transform.h"
 
 namespace ff {

@@ -25,12 +25,12 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/fields.h"
+#include "engine/scene/field_types.h"
 
 namespace ff {
 

@@ -3,11 +3,10 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
-#include "engine/particles/particle_emitter.h"
-#include "engine/physics/rigidbody.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/render/camera.h"
+#include "engine/particles/particle_emitter.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/png.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/rect.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_system.h"
+#include "engine/visual/camera.h"
 
 #include <cmath>
 #include <iostream>

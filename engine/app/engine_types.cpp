@@ -6,10 +6,10 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/physics/physics_world.h"
-#include "engine/render/render_components.h"
 #include "engine/rope/rope.h"
 #include "engine/timeline/timeline.h"
 #include "engine/ui/ui_system.h"
+#include "engine/visual/visual_components.h"
 
 namespace ff {
 
@@ -17,7 +17,7 @@ void registerEngineTypes() {
     registerAudio();
     registerAnimation();
     registerPhysicsComponents();
-    registerRenderComponents();
+    registerVisualComponents();
     registerUiComponents();
     registerVirtualCameras();
     registerRope();

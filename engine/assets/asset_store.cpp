@@ -5,6 +5,7 @@
 
 #include "engine/assets/project_settings.h"
 #include "engine/core/log.h"
+#include "engine/scene/scene_data.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>

@@ -12,11 +12,10 @@
 
 #include "engine/core/event.h"
 #include "engine/routine/task.h"
-#include "engine/scene/fields.h"
-#include "engine/scene/scene_data.h"
+#include "engine/scene/field_types.h"
 #include "engine/scene/world.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <exception>
@@ -87,38 +86,6 @@ void registerBinaryAssetType(std::string name, Decode decode) {
             std::shared_ptr<const T> value = decode(bytes, key, ctx);
             return value;
         }});
-}
-
-template <typename T>
-class DataAssetBuilder {
-public:
-    explicit DataAssetBuilder(std::shared_ptr<std::vector<NamedField<T>>> fields)
-        : fields_(std::move(fields)) {}
-
-    // The member may be declared in a base class of T.
-    template <typename Owner, typename M>
-        requires std::is_base_of_v<Owner, T>
-    DataAssetBuilder& field(std::string name, M Owner::*member) {
-        detail::addField(*fields_,
-                         NamedField<T>{std::move(name), detail::memberReader<T, T>(member)});
-        return *this;
-    }
-
-private:
-    std::shared_ptr<std::vector<NamedField<T>>> fields_;
-};
-
-// A plain data asset: its file is a JSON object of named field values, read with the same
-// codecs as component fields; a name that is not a registered field is an error.
-template <typename T>
-DataAssetBuilder<T> registerDataAsset(std::string name) {
-    auto fields = std::make_shared<std::vector<NamedField<T>>>();
-    registerAssetType<T>(name, [fields, name](const nlohmann::json& j, FieldContext& ctx) {
-        auto value = std::make_shared<T>();
-        readFields(*value, *fields, j, name, ctx);
-        return value;
-    });
-    return DataAssetBuilder<T>(fields);
 }
 
 class AssetStore {

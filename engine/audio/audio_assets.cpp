@@ -3,6 +3,7 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_source.h"
+#include "engine/scene/fields.h"
 
 namespace ff {
 

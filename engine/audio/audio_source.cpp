@@ -3,6 +3,7 @@
 
 #include "engine/audio/audio_assets.h"
 #include "engine/core/log.h"
+#include "engine/scene/fields.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 

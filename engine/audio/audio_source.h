@@ -11,7 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/routine/task.h"
 #include "engine/scene/component.h"
-#include "engine/scene/fields.h"
+#include "engine/scene/field_types.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 // The camera brain: choosing the winning virtual camera and blending the main camera to it.
 #include "engine/camera/camera_brain.h"
 
-#include "engine/render/camera.h"
 #include "engine/scene/world.h"
+#include "engine/visual/camera.h"
 
 #include <algorithm>
 

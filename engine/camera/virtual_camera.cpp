@@ -1,6 +1,7 @@
 // The virtual camera pipeline: body, aim, then the extensions on its object.
 #include "engine/camera/virtual_camera.h"
 
+#include "engine/scene/fields.h"
 #include "engine/scene/game_object.h"
 
 #include <cmath>

@@ -7,6 +7,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "engine/core/random.h"
+#include "engine/scene/fields.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
 

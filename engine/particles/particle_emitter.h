@@ -10,9 +10,9 @@
 
 #include "engine/core/event.h"
 #include "engine/core/time.h"
-#include "engine/render/particles.h"
 #include "engine/scene/component.h"
-#include "engine/scene/fields.h"
+#include "engine/scene/field_types.h"
+#include "engine/visual/particles.h"
 
 namespace ff {
 

@@ -2,6 +2,7 @@
 #include "engine/physics/collider.h"
 
 #include "engine/physics/physics_world.h"
+#include "engine/scene/fields.h"
 #include "engine/scene/world.h"
 
 #include <fmt/format.h>

@@ -8,8 +8,8 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/ragdoll.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/render/camera.h"
 #include "engine/scene/world.h"
+#include "engine/visual/camera.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <fmt/format.h>

@@ -5,6 +5,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/ragdoll.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/fields.h"
 
 namespace ff {
 

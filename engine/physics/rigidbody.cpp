@@ -4,6 +4,7 @@
 
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/physics_world.h"
+#include "engine/scene/fields.h"
 #include "engine/scene/world.h"
 
 #include <btBulletDynamicsCommon.h>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/scene/component.h"
-#include "engine/scene/fields.h"
+#include "engine/scene/field_types.h"
 
 #include <glm/glm.hpp>
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/render/gl.h"
-#include "engine/render/particles.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/scene_collect.h"
+#include "engine/visual/particles.h"
 
 namespace ff {
 

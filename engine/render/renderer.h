@@ -8,9 +8,9 @@
 
 #include "engine/render/gl_api.h"
 #include "engine/render/image.h"
-#include "engine/render/particles.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/ui_draw.h"
+#include "engine/visual/particles.h"
 
 namespace ff {
 

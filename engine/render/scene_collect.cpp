@@ -8,9 +8,9 @@
 
 #include "engine/core/log.h"
 #include "engine/render/image.h"
-#include "engine/render/light.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/scene/world.h"
+#include "engine/visual/light.h"
+#include "engine/visual/mesh_renderer.h"
 
 namespace ff {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/camera.h"
-#include "engine/render/mesh.h"
+#include "engine/visual/camera.h"
+#include "engine/visual/mesh.h"
 
 namespace ff {
 

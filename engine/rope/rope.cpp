@@ -1,9 +1,9 @@
 // The rope's simulation, rest shape and segment objects.
 #include "engine/rope/rope.h"
 
-#include "engine/render/mesh_renderer.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/world.h"
+#include "engine/visual/mesh_renderer.h"
 
 #include <algorithm>
 #include <string>

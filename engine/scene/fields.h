@@ -1,6 +1,7 @@
 // Reading typed values out of data files: the context that knows which file and JSON path is
 // being read and reports errors there, the codecs from JSON values to field types, and the
-// builder that registers a component type with its named fields.
+// builder that registers a component type with its named fields. This pulls in the whole JSON
+// library: headers that only declare fields include engine/scene/field_types.h instead.
 //
 // Field values are read twice for scene and template files: a validation pass into scratch
 // components while the file is parsed (references are only checked), and a binding pass into
@@ -8,6 +9,7 @@
 #pragma once
 
 #include "engine/scene/component.h"
+#include "engine/scene/field_types.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/registry.h"
@@ -34,13 +36,6 @@
 namespace ff {
 
 class AssetStore;
-struct Template;
-
-// A data file that cannot be used; the message names the file, the JSON path and what was
-// expected there.
-struct DataError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // An object declared with an "id" in the file being read, as {"object": id} sees it.
 struct DeclaredObject {
@@ -129,10 +124,6 @@ nlohmann::json parseJson(std::string_view text, const std::string& file);
 std::string readTextFile(const std::filesystem::path& path, const std::string& shownAs);
 
 // --- codecs ------------------------------------------------------------------------------
-// FieldCodec<T>::read(json, T&, FieldContext&) reads one value or fails through the context.
-
-template <typename T>
-struct FieldCodec;
 
 template <>
 struct FieldCodec<bool> {
@@ -174,13 +165,6 @@ template <>
 struct FieldCodec<glm::quat> {
     static void read(const nlohmann::json& j, glm::quat& out, FieldContext& ctx);
 };
-
-// Enums are read from their names: give the type a table, e.g.
-//   template <> struct ff::EnumNames<Mode> {
-//       static constexpr std::pair<Mode, const char*> names[] = {{Mode::A, "A"}, {Mode::B, "B"}};
-//   };
-template <typename E>
-struct EnumNames;
 
 template <typename E>
     requires std::is_enum_v<E> && requires { EnumNames<E>::names; }
@@ -243,38 +227,9 @@ struct FieldCodec<Ref<T>> {
     }
 };
 
-// A template named by its catalogue key: {"template": "<key>"} or null.
-class TemplateRef {
-public:
-    TemplateRef() = default;
-    const std::string& key() const { return key_; }
-    // The template; set once the field is bound.
-    const std::shared_ptr<const Template>& get() const { return template_; }
-    explicit operator bool() const { return template_ != nullptr; }
-
-private:
-    friend struct FieldCodec<TemplateRef>;
-    std::string key_;
-    std::shared_ptr<const Template> template_;
-};
-
 template <>
 struct FieldCodec<TemplateRef> {
     static void read(const nlohmann::json& j, TemplateRef& out, FieldContext& ctx);
-};
-
-// An asset of type T named by its catalogue key: {"asset": "<key>"} or null. Holds the key
-// only; load it with AssetStore::load<T>(ref.key()).
-template <typename T>
-class AssetRef {
-public:
-    AssetRef() = default;
-    const std::string& key() const { return key_; }
-    explicit operator bool() const { return !key_.empty(); }
-
-private:
-    friend struct FieldCodec<AssetRef<T>>;
-    std::string key_;
 };
 
 template <typename T>

@@ -28,6 +28,7 @@
 #pragma once
 
 #include "engine/scene/fields.h"
+#include "engine/scene/instantiate.h"
 #include "engine/scene/world.h"
 
 #include <glm/glm.hpp>
@@ -85,8 +86,5 @@ Template parseTemplate(const nlohmann::json& document, const std::string& file, 
 // "survive" applies to roots spawned without a parent. Returns the new roots.
 std::vector<GameObject*> spawn(World& world, const Blueprint& blueprint,
                                GameObject* parent = nullptr);
-
-// A copy of the template, named like it, whose hooks have run by the time it is returned.
-GameObject& instantiate(World& world, const Template& source, GameObject* parent = nullptr);
 
 }  // namespace ff

@@ -10,9 +10,10 @@
 #include "engine/anim/animator.h"
 #include "engine/assets/asset_store.h"
 #include "engine/core/log.h"
-#include "engine/render/camera.h"
+#include "engine/scene/fields.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
+#include "engine/visual/camera.h"
 
 namespace ff {
 

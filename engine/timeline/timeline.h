@@ -22,7 +22,7 @@
 
 #include "engine/core/time.h"
 #include "engine/scene/component.h"
-#include "engine/scene/fields.h"
+#include "engine/scene/field_types.h"
 #include "engine/scene/handle.h"
 
 namespace ff {

@@ -2,6 +2,7 @@
 #include "engine/ui/actions.h"
 
 #include "engine/core/log.h"
+#include "engine/scene/fields.h"
 #include "engine/scene/game_object.h"
 
 #include <fmt/format.h>
@@ -94,6 +95,10 @@ void FieldCodec<UiActionCall>::read(const nlohmann::json& j, UiActionCall& out,
     out.target = ctx.binding() ? Ref<GameObject>(declared.object) : Ref<GameObject>();
     out.component = type;
     out.action = std::move(action);
+}
+
+void readUiActionCalls(const nlohmann::json& j, std::vector<UiActionCall>& out, FieldContext& ctx) {
+    FieldCodec<std::vector<UiActionCall>>::read(j, out, ctx);
 }
 
 }  // namespace ff

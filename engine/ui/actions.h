@@ -13,8 +13,11 @@
 #pragma once
 
 #include "engine/core/event.h"
-#include "engine/scene/fields.h"
+#include "engine/scene/component.h"
+#include "engine/scene/field_types.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/handle.h"
+#include "engine/scene/registry.h"
 
 #include <functional>
 #include <map>
@@ -86,10 +89,13 @@ struct FieldCodec<UiActionCall> {
     static void read(const nlohmann::json& j, UiActionCall& out, FieldContext& ctx);
 };
 
+// An event's data listeners, as an array of calls.
+void readUiActionCalls(const nlohmann::json& j, std::vector<UiActionCall>& out, FieldContext& ctx);
+
 template <typename... Args>
 struct FieldCodec<UiEvent<Args...>> {
     static void read(const nlohmann::json& j, UiEvent<Args...>& out, FieldContext& ctx) {
-        FieldCodec<std::vector<UiActionCall>>::read(j, out.dataListeners, ctx);
+        readUiActionCalls(j, out.dataListeners, ctx);
     }
 };
 

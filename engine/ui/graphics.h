@@ -4,7 +4,7 @@
 
 #include "engine/render/ui_draw.h"
 #include "engine/scene/component.h"
-#include "engine/scene/fields.h"
+#include "engine/scene/field_types.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/scene/component.h"
-#include "engine/scene/fields.h"
+#include "engine/scene/field_types.h"
 #include "engine/ui/graphics.h"
 
 #include <glm/vec2.hpp>

@@ -2,9 +2,9 @@
 #include "game/presentation/fix_camera_width.h"
 
 #include "engine/core/log.h"
-#include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/ui_system.h"
+#include "engine/visual/camera.h"
 
 namespace fivefold {
 

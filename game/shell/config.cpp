@@ -2,6 +2,7 @@
 #include "game/shell/config.h"
 
 #include "engine/assets/asset_store.h"
+#include "engine/assets/data_asset.h"
 #include "engine/core/random.h"
 
 namespace fivefold {

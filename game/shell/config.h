@@ -2,7 +2,7 @@
 // holder of the loaded table, the hat catalogue and the countdown's time-out flag.
 #pragma once
 
-#include "engine/scene/fields.h"
+#include "engine/scene/field_types.h"
 #include "game/shell/singleton.h"
 
 #include <memory>

@@ -6,6 +6,7 @@
 #include "engine/assets/asset_store.h"
 #include "engine/core/log.h"
 #include "engine/render/image.h"
+#include "engine/scene/fields.h"
 #include "game/shell/save_manager.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/scene_data.h"
+#include "engine/scene/instantiate.h"
 #include "engine/scene/world.h"
 #include "game/audio/audio_manager.h"
 #include "game/games/redlight/klutz_common.h"

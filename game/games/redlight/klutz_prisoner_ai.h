@@ -6,7 +6,7 @@
 #include "engine/core/event.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
-#include "engine/scene/fields.h"
+#include "engine/scene/field_types.h"
 #include "engine/scene/handle.h"
 
 namespace ff {

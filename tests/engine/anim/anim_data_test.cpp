@@ -10,6 +10,7 @@
 #include "engine/anim/anim_assets.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
+#include "engine/scene/fields.h"
 #include "engine/scene/world.h"
 #include "tests/engine/anim/anim_support.h"
 #include "tests/support/quiet_log.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/anim/animator_controller.h"
+#include "engine/scene/fields.h"
 #include "engine/scene/transform.h"
 
 namespace fftest {

@@ -1,6 +1,7 @@
 // The asset store: when loads complete, instance sharing, how failed loads and bad catalogues
 // are reported, resources, and the project settings file.
 #include "engine/assets/asset_store.h"
+#include "engine/assets/data_asset.h"
 #include "engine/assets/project_settings.h"
 #include "engine/core/log.h"
 #include "tests/support/temp_dir.h"

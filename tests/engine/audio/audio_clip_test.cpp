@@ -3,6 +3,7 @@
 #include "engine/assets/asset_store.h"
 #include "engine/audio/audio_assets.h"
 #include "engine/audio/audio_source.h"
+#include "engine/scene/fields.h"
 #include "tests/engine/audio/audio_support.h"
 #include "tests/support/quiet_log.h"
 #include "tests/support/temp_dir.h"

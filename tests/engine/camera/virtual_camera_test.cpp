@@ -2,9 +2,9 @@
 // when that choice changes, the pipeline's follow, damping and aim, and extensions.
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/virtual_camera.h"
-#include "engine/render/camera.h"
 #include "engine/scene/scene_data.h"
 #include "engine/scene/world.h"
+#include "engine/visual/camera.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/render/camera.h"
+#include "engine/visual/camera.h"
 #include "tests/engine/physics/physics_support.h"
 
 #include <gtest/gtest.h>

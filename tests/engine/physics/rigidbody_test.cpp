@@ -4,6 +4,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/fields.h"
 #include "tests/engine/physics/physics_support.h"
 
 #include <gtest/gtest.h>

@@ -8,14 +8,14 @@
 
 #include <set>
 
-#include "engine/render/camera.h"
 #include "engine/render/gl.h"
-#include "engine/render/light.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/render/png.h"
 #include "engine/render/render_service.h"
 #include "engine/render/shaders.h"
 #include "engine/scene/world.h"
+#include "engine/visual/camera.h"
+#include "engine/visual/light.h"
+#include "engine/visual/mesh_renderer.h"
 #include "tests/engine/render/offscreen.h"
 #include "tests/support/quiet_log.h"
 #include "tests/support/temp_dir.h"

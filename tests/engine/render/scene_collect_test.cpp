@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/image.h"
-#include "engine/render/light.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/scene/world.h"
+#include "engine/visual/light.h"
+#include "engine/visual/mesh_renderer.h"
 #include "tests/support/quiet_log.h"
 
 namespace {

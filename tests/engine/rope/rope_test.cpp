@@ -1,9 +1,9 @@
 // The rope: its still rest shape while disabled, the simulated chain once enabled (sag,
 // connection, moving anchors), the segment objects that draw it, and clean removal.
-#include "engine/render/mesh_renderer.h"
 #include "engine/rope/rope.h"
 #include "engine/scene/scene_data.h"
 #include "engine/scene/world.h"
+#include "engine/visual/mesh_renderer.h"
 
 #include <gtest/gtest.h>
 

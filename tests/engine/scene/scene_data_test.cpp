@@ -2,6 +2,7 @@
 // surviving objects, build index and reload, copies of templates, and every way a file is
 // rejected without touching the running scene.
 #include "engine/assets/asset_store.h"
+#include "engine/assets/data_asset.h"
 #include "engine/core/log.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene_data.h"

@@ -8,10 +8,10 @@
 #include "engine/anim/anim_assets.h"
 #include "engine/anim/animator.h"
 #include "engine/assets/asset_store.h"
-#include "engine/render/camera.h"
 #include "engine/scene/scene_data.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
+#include "engine/visual/camera.h"
 #include "tests/support/quiet_log.h"
 #include "tests/support/temp_dir.h"
 

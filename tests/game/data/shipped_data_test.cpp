@@ -5,9 +5,10 @@
 // the red-light field, its crowd template and the warden's turns keep what that game relies on.
 #include "engine/anim/animator_controller.h"
 #include "engine/audio/audio_clip.h"
-#include "engine/render/camera.h"
+#include "engine/scene/scene_data.h"
 #include "engine/timeline/timeline.h"
 #include "engine/ui/panel.h"
+#include "engine/visual/camera.h"
 #include "game/shell/config.h"
 #include "game/shell/data_problem.h"
 #include "game/shell/game_initer.h"

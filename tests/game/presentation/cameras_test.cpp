@@ -2,9 +2,9 @@
 // before its move, and the orthographic size fitted to the screen's width.
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/virtual_camera.h"
-#include "engine/render/camera.h"
 #include "engine/scene/scene_data.h"
 #include "engine/ui/ui_system.h"
+#include "engine/visual/camera.h"
 #include "game/presentation/custom_lock_camera_y.h"
 #include "game/presentation/fix_camera_width.h"
 #include "game/presentation/my_camera.h"

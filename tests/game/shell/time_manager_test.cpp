@@ -1,8 +1,8 @@
 // The round countdown through the frame loop on the virtual clock: what its label shows and
 // when, the time-out flag, the display format, holding the game's time, removal, countdowns
 // that meet, the player's hat, and scenes without the registry or a label.
-#include "engine/render/mesh_renderer.h"
 #include "engine/ui/graphics.h"
+#include "engine/visual/mesh_renderer.h"
 #include "game/shell/config.h"
 #include "game/shell/save_manager.h"
 #include "game/shell/time_manager.h"

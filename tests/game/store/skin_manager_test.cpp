@@ -4,7 +4,7 @@
 #include "game/store/skin_manager.h"
 
 #include "engine/core/random.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/visual/mesh_renderer.h"
 #include "game/shell/save_manager.h"
 #include "tests/support/shell_world.h"
 

@@ -6,7 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/scene/component.h"
-#include "engine/scene/fields.h"
+#include "engine/scene/field_types.h"
 
 namespace ff {
 

@@ -1,6 +1,6 @@
 // The unit primitives. Round shapes are surfaces of revolution about y, swept from a profile;
 // a new strip in the profile starts a hard edge (a cylinder's caps meet its side at one).
-#include "engine/render/mesh.h"
+#include "engine/visual/mesh.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "engine/render/mesh.h"
 #include "engine/scene/component.h"
-#include "engine/scene/fields.h"
+#include "engine/scene/field_types.h"
+#include "engine/visual/mesh.h"
 
 namespace ff {
 

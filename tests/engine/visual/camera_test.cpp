@@ -1,13 +1,14 @@
 // Camera math without a graphics context: projecting world points to screen pixels, rays
 // back through screen points, the main camera's lookup, and the fields scene files set.
-#include "engine/render/camera.h"
+#include "engine/visual/camera.h"
 
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/render/render_components.h"
+#include "engine/scene/fields.h"
 #include "engine/scene/world.h"
+#include "engine/visual/visual_components.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraMarkedMain) {
 }
 
 TEST(CameraFields, SceneDataSetsTheRegisteredFields) {
-    ff::registerRenderComponents();
+    ff::registerVisualComponents();
     const ff::ComponentType* type = ff::ComponentRegistry::instance().byName("Camera");
     ASSERT_NE(type, nullptr);
     ff::Camera cam;

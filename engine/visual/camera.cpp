@@ -1,5 +1,5 @@
 // Camera projection math.
-#include "engine/render/camera.h"
+#include "engine/visual/camera.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>

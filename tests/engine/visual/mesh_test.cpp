@@ -1,6 +1,6 @@
 // The unit primitives: sound index data, unit normals that point out of the surface, closed
 // shapes without holes, the documented extents and the MeshRenderer's scene fields.
-#include "engine/render/mesh.h"
+#include "engine/visual/mesh.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,10 @@
 #include <map>
 #include <tuple>
 
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/render_components.h"
+#include "engine/scene/fields.h"
 #include "engine/scene/world.h"
+#include "engine/visual/mesh_renderer.h"
+#include "engine/visual/visual_components.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ TEST(MeshClosedShapes, HaveNoHolesAndEncloseTheirVolume) {
 }
 
 TEST(MeshRendererFields, SceneDataNamesShapesAndMaterials) {
-    ff::registerRenderComponents();
+    ff::registerVisualComponents();
     const ff::ComponentType* type = ff::ComponentRegistry::instance().byName("MeshRenderer");
     ASSERT_NE(type, nullptr);
     ff::MeshRenderer mesh;

@@ -1,12 +1,13 @@
-// The renderer's components: registration and their small helpers.
-#include "engine/render/render_components.h"
+// The visual components: registration and their small helpers.
+#include "engine/visual/visual_components.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/render/camera.h"
-#include "engine/render/light.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/scene/fields.h"
 #include "engine/scene/world.h"
+#include "engine/visual/camera.h"
+#include "engine/visual/light.h"
+#include "engine/visual/mesh_renderer.h"
 
 namespace ff {
 
@@ -20,7 +21,7 @@ DirectionalLight* DirectionalLight::main(const World& world) {
     return nullptr;
 }
 
-void registerRenderComponents() {
+void registerVisualComponents() {
     registerComponent<MeshRenderer>("MeshRenderer")
         .field("shape", &MeshRenderer::shape)
         .field("size", &MeshRenderer::size)

@@ -1,0 +1,9 @@
+// Registration of the visual components that scenes hold (MeshRenderer, Camera,
+// DirectionalLight) so scene files can name them and their fields.
+#pragma once
+
+namespace ff {
+
+void registerVisualComponents();
+
+}  // namespace ff
