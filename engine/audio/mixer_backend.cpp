@@ -123,7 +123,16 @@ public:
         if (Mix_PlayChannel(voice, chunk->chunk, loop ? -1 : 0) < 0)
             log::warn("audio: clip \"{}\" cannot be played: {}", clip.name, Mix_GetError());
     }
-    void pause(Voice voice) override { Mix_Pause(voice); }
+    void pause(Voice voice) override {
+        // The mixer records a pause as the tick count it happened at, and a count of 0 reads as
+        // no pause: in the clock's first millisecond the channel would play on. Until the mixer
+        // holds the channel, wait for the clock to move and pause again.
+        Mix_Pause(voice);
+        while (Mix_Playing(voice) && !Mix_Paused(voice)) {
+            SDL_Delay(1);
+            Mix_Pause(voice);
+        }
+    }
     void resume(Voice voice) override { Mix_Resume(voice); }
     void stop(Voice voice) override { Mix_HaltChannel(voice); }
     void setVolume(Voice voice, float volume) override { Mix_Volume(voice, mixerVolume(volume)); }

@@ -1,6 +1,8 @@
 // Applying queued pointer and key events to the frame's input state.
 #include "engine/input/input.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -71,7 +73,7 @@ std::optional<std::string> Input::canonicalKey(std::string_view name) {
         std::vector<std::string> k;
         for (char c = 'A'; c <= 'Z'; ++c) k.emplace_back(1, c);
         for (char c = '0'; c <= '9'; ++c) k.emplace_back(1, c);
-        for (int i = 1; i <= 12; ++i) k.push_back("F" + std::to_string(i));
+        for (int i = 1; i <= 12; ++i) k.push_back(fmt::format("F{}", i));
         for (const char* n : {"Escape", "Space", "Return", "Tab", "Backspace", "Delete", "Insert",
                               "Home", "End", "PageUp", "PageDown", "Left", "Right", "Up", "Down",
                               "Left Shift", "Right Shift", "Left Ctrl", "Right Ctrl", "Left Alt",

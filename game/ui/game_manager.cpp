@@ -6,6 +6,8 @@
 #include "game/shell/save_manager.h"
 #include "game/ui/ui_manager.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -52,9 +54,9 @@ void GameManager::UpdatePopupPlayerMoneyUiInfo() {
     UIManager& ui = UIManager::Instance(world());
     ui.SetTxt("Victory money", balance);
     ui.SetTxt("Defeat money", balance);
-    ui.SetTxt("RV CLAIM +MONEY", "+" + std::to_string(claimShown(wins, PlayerMoneyCountMode::rv)));
+    ui.SetTxt("RV CLAIM +MONEY", fmt::format("+{}", claimShown(wins, PlayerMoneyCountMode::rv)));
     ui.SetTxt("Normal Claim +MONEY",
-              "+" + std::to_string(claimShown(wins, PlayerMoneyCountMode::normal)));
+              fmt::format("+{}", claimShown(wins, PlayerMoneyCountMode::normal)));
 }
 
 void GameManager::UpdateStoreMoneyUIInfo() {

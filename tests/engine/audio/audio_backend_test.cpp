@@ -35,6 +35,13 @@ private:
     std::optional<std::string> previous_;
 };
 
+// A second of a square wave, long enough to be still playing when checked.
+std::string secondOfTone() {
+    std::vector<int> tone(44100);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = (i / 50) % 2 ? 8000 : -8000;
+    return fftest::wavBytes(tone, 44100, 1);
+}
+
 bool loggedWarning(const std::string& part) {
     for (const ff::log::Line& line : ff::log::since(0).lines)
         if (line.level == ff::log::Level::Warning && line.text.find(part) != std::string::npos)
@@ -63,10 +70,8 @@ TEST(AudioMixerBackend, PlaysPausesResumesAndStopsOnTheSourcesChannel) {
     AudioDriver driver("dummy");
     const auto backend = ff::makeAudioBackend(false);
     ASSERT_EQ(backend->name(), "SDL2_mixer");
-    std::vector<int> tone(44100);  // a second, long enough to be still playing when checked
-    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = (i / 50) % 2 ? 8000 : -8000;
-    const auto clip = ff::decodeAudioClip(fftest::wavBytes(tone, 44100, 1), "Tone",
-                                          "data/audio/tone.wav", backend.get());
+    const auto clip =
+        ff::decodeAudioClip(secondOfTone(), "Tone", "data/audio/tone.wav", backend.get());
     ASSERT_NE(clip->handle, nullptr);
 
     const ff::Voice first = backend->acquire();
@@ -84,6 +89,28 @@ TEST(AudioMixerBackend, PlaysPausesResumesAndStopsOnTheSourcesChannel) {
     EXPECT_EQ(Mix_Playing(first), 0);
     backend->release(first);
     backend->release(second);
+}
+
+// The mixer stamps a pause with SDL's tick count, and a stamp of 0 reads as no pause at all: a
+// pause in the clock's first millisecond would leave the channel playing. SDL starts its clock
+// again when it is started after SDL_Quit, so here the pause comes within about a millisecond
+// of the clock's start (inside its first one on a fast machine).
+TEST(AudioMixerBackend, APauseJustAfterTheClockStartsHoldsTheChannel) {
+    fftest::quietLog();
+    AudioDriver driver("dummy");
+    const std::string tone = secondOfTone();
+    SDL_Quit();
+    const auto backend = ff::makeAudioBackend(false);
+    ASSERT_EQ(backend->name(), "SDL2_mixer");
+    const auto clip = ff::decodeAudioClip(tone, "Tone", "data/audio/tone.wav", backend.get());
+    const ff::Voice voice = backend->acquire();
+    backend->play(voice, *clip, false, 1.0f);
+    backend->pause(voice);
+    EXPECT_EQ(Mix_Paused(voice), 1);
+    backend->resume(voice);
+    EXPECT_EQ(Mix_Paused(voice), 0);
+    EXPECT_EQ(Mix_Playing(voice), 1);
+    backend->release(voice);
 }
 
 TEST(AudioMixerBackend, AClipItCannotReadFailsNamingTheFile) {
