@@ -7,7 +7,7 @@
 // that component (cancelled when it is removed or its scene unloads); a member of a world
 // service, or a free function given a World or a Scheduler, is tied to nothing. The first
 // parameter that offers a routineContext() decides; Task::detach() unties a routine that must
-// outlive its component.
+// outlive its component (which it must then no longer touch once the component is gone).
 #pragma once
 
 #include "engine/routine/routine.h"

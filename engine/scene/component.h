@@ -61,16 +61,21 @@ public:
     // This component as a T, or nullptr: what dynamic_cast answers, remembered for its class.
     template <typename T>
     T* castTo() {
-        if (!casts_) return dynamic_cast<T*>(this);
-        const auto target = static_cast<std::size_t>(detail::castTarget<std::remove_cv_t<T>>());
-        if (casts_->known.size() <= target) casts_->known.resize(target + 1, 0);
-        std::int8_t& answer = casts_->known[target];
-        if (answer == 0) answer = dynamic_cast<T*>(this) ? 1 : -1;
-        if (answer < 0) return nullptr;
-        if constexpr (std::is_base_of_v<Component, T>)
-            return static_cast<T*>(this);
-        else
-            return dynamic_cast<T*>(this);
+        // Every component is a Component: nothing to ask or remember.
+        if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
+            return this;
+        } else {
+            if (!casts_) return dynamic_cast<T*>(this);
+            const auto target = static_cast<std::size_t>(detail::castTarget<std::remove_cv_t<T>>());
+            if (casts_->known.size() <= target) casts_->known.resize(target + 1, 0);
+            std::int8_t& answer = casts_->known[target];
+            if (answer == 0) answer = dynamic_cast<T*>(this) ? 1 : -1;
+            if (answer < 0) return nullptr;
+            if constexpr (std::is_base_of_v<Component, T>)
+                return static_cast<T*>(this);
+            else
+                return dynamic_cast<T*>(this);
+        }
     }
 
     // Starts a timed routine: it runs at once, up to its first wait, inside this call.

@@ -193,10 +193,12 @@ TEST_F(AsyncRoutines, AnErrorEndsOnlyThatRoutineAndReachesItsAwaiter) {
 class Loader : public ff::Component {
 public:
     std::vector<std::string>* out = nullptr;
+    // Touches nothing of its component after the wait: a detached run may outlive it.
     ff::Task<int> fetch(int ms, int value) {
-        out->push_back("wait " + std::to_string(value));
+        std::vector<std::string>* log = out;
+        log->push_back("wait " + std::to_string(value));
         co_await ff::Delay{ms};
-        out->push_back("done " + std::to_string(value));
+        log->push_back("done " + std::to_string(value));
         co_return value;
     }
 };

@@ -189,7 +189,8 @@ TEST_F(ShippedData, TheCatalogueNamesEachKeyOnce) {
         if (event == json::parse_event_t::key && depth == 2) keys.insert(parsed.get<std::string>());
         return true;
     };
-    (void)json::parse(ff::readTextFile(kData / "catalog.json", "data/catalog.json"), collect);
+    const json catalogue = json::parse(ff::readTextFile(kData / "catalog.json", "data/catalog.json"), collect);
+    ASSERT_TRUE(catalogue.is_object());
     ASSERT_FALSE(keys.empty());
     for (const std::string& key : keys) EXPECT_EQ(keys.count(key), 1u) << key;
 }
