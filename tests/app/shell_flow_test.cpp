@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <fstream>
 
 using fftest::ask;
@@ -22,17 +21,6 @@ protected:
     }
     static json saved(fftest::Process& p, const std::string& key) {
         return ask(p, {{"cmd", "save"}, {"key", key}})["value"];
-    }
-    static std::vector<std::string> logText(fftest::Process& p) {
-        std::vector<std::string> out;
-        const json answer = ask(p, {{"cmd", "log"}, {"since", 0}});
-        for (const json& line : answer["lines"])
-            out.push_back(line["text"].get<std::string>());
-        return out;
-    }
-    static bool contains(const std::vector<std::string>& lines, const std::string& text) {
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
     }
     static bool shown(fftest::Process& p, const std::string& name) {
         return ask(p, {{"cmd", "ui"}, {"name", name}})["shown"].get<bool>();
@@ -55,7 +43,7 @@ TEST_F(ShellFlow, AnEmptySaveBootsThroughTheLoadingViewIntoTheFirstGame) {
 
     ask(p, {{"cmd", "advance"}, {"seconds", 5.0}});
     EXPECT_EQ(ask(p, {{"cmd", "scene"}})["name"], "WoodenMan");
-    EXPECT_TRUE(contains(logText(p), "开始跳场景"));
+    EXPECT_FALSE(fftest::runLogged(p, "开始跳场景").empty());
     EXPECT_TRUE(shown(p, "View - Main Menu"));
     EXPECT_FALSE(ask(p, {{"cmd", "ui"}, {"name", "View - Loading"}})["active"].get<bool>());
     // The first game's controller writes its start text from round 1's table.

@@ -35,7 +35,7 @@ protected:
         json catalogue = {{"Sound", {{"type", "scene"}, {"file", "sound.json"}}}};
         for (const Sound& s : kSounds) {
             catalogue[s.name] = {{"type", "audio"}, {"file", std::string("audio/") + s.file}};
-            fftest::writeBytes(
+            fftest::writeFile(
                 data() / "audio" / s.file,
                 fftest::wavBytes(std::vector<int>(static_cast<std::size_t>(s.seconds * 1000)), 1000,
                                  1));
