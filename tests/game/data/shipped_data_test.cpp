@@ -124,7 +124,7 @@ constexpr float kOutermostSpawnX = 50.0f;
 
 class ShippedData : public fftest::ShellWorld {
 protected:
-    ShippedData() { openShipped(); }
+    ShippedData() { open(fftest::WorldParts().shippedData()); }
 
     // The asset, once its load has completed in a later frame; null (with a failure) otherwise.
     template <typename T>

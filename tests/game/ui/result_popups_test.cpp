@@ -5,7 +5,6 @@
 
 #include "game/monetize/ad_manager.h"
 #include "game/presentation/top_money_behaviour.h"
-#include "sdk/event_journal.h"
 
 #include <optional>
 #include <utility>
@@ -16,7 +15,7 @@ namespace {
 using fivefold::AdCallback;
 using fivefold::AdManager;
 
-using Tracked = std::pair<std::string, std::optional<std::string>>;
+using fftest::Tracked;
 
 const glm::vec2 kLeftButton{300, 800};
 const glm::vec2 kRightButton{780, 800};
@@ -51,14 +50,6 @@ protected:
         control<ff::UiLabel>("Defeat money", &defeat);
         button("UIButton - RV NEXT", kLeftButton, &defeat);
         button("UIButton - Retry", kRightButton, &defeat);
-    }
-
-    // What the analytics SDK received since the test began, as (name, value).
-    std::vector<Tracked> tracked() const {
-        std::vector<Tracked> out;
-        for (const sdk::EventRecord& r : journal().since(0).records)
-            if (r.sdk == "analytics") out.emplace_back(r.name, r.value);
-        return out;
     }
 
     void grantReward() {
