@@ -9,10 +9,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,14 +80,12 @@ TEST_F(AutoplayRun, WinsTheFirstRaceOnNineSeedsOfTenAndStopsAtTheCandyGame) {
     std::string report;
     for (std::size_t i = 0; i < games.size(); ++i) {
         const int status = games[i].process->wait();
-        std::ifstream in(games[i].dir / "run.log");
-        std::stringstream log;
-        log << in.rdbuf();
+        const std::string log = fftest::readFile(games[i].dir / "run.log");
         const auto store = ff::SqliteKvStore::open(games[i].dir / "save.db");
         const std::string scene = store->getString("PlayingSceneName");
         const int playerWins = store->getInt("PlayerWins");
-        const bool stoppedAtCandy = has(log.str(), "autoplay: cannot play \"BuckleSugar\" yet; stopping");
-        const bool claimed = has(log.str(), "autoplay: \"UIPopup - Victory\" is up; tapped \"UIButton - Normal Claim\"");
+        const bool stoppedAtCandy = has(log, "autoplay: cannot play \"BuckleSugar\" yet; stopping");
+        const bool claimed = has(log, "autoplay: \"UIPopup - Victory\" is up; tapped \"UIButton - Normal Claim\"");
         const bool won = status == 0 && scene == "BuckleSugar" && playerWins == 1 && stoppedAtCandy && claimed;
         wins += won;
         report += "seed " + std::to_string(i + 1) + ": status " + std::to_string(status) + ", scene \"" +
@@ -114,10 +110,7 @@ TEST_F(AutoplayRun, AfterADefeatItRetriesAndStartsTheRaceAgain) {
     ask(p, {{"cmd", "pointer"}, {"action", "up"}, {"x", 100}, {"y", 300}});
     ask(p, {{"cmd", "advance"}, {"seconds", 8.0}});
 
-    std::vector<std::string> lines;
-    const json log = ask(p, {{"cmd", "log"}, {"since", 0}});
-    for (const json& line : log["lines"])
-        if (has(line["text"].get<std::string>(), "autoplay:")) lines.push_back(line["text"].get<std::string>());
+    const std::vector<std::string> lines = fftest::runLogged(p, "autoplay:");
     std::string all;
     for (const std::string& l : lines) all += l + "\n";
     const auto at = [&](const std::string& part, std::size_t from) {

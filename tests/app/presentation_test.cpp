@@ -132,7 +132,6 @@ TEST_F(Presentation, UiQueriesAnswerForTheLoadingScreen) {
     EXPECT_EQ(bar["kinds"], (json{"image"}));
     EXPECT_GT(bar["fill"].get<double>(), 0.0);
     EXPECT_LT(bar["fill"].get<double>(), 0.1);
-    EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "Loading message"}})["text"], "");
     EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "Nothing Here"}})["ok"], false);
 }
 

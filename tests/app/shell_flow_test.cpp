@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <fstream>
 
 using fftest::ask;
@@ -23,41 +22,21 @@ protected:
     static json saved(fftest::Process& p, const std::string& key) {
         return ask(p, {{"cmd", "save"}, {"key", key}})["value"];
     }
-    static std::vector<std::string> logText(fftest::Process& p) {
-        std::vector<std::string> out;
-        const json answer = ask(p, {{"cmd", "log"}, {"since", 0}});
-        for (const json& line : answer["lines"])
-            out.push_back(line["text"].get<std::string>());
-        return out;
-    }
-    static bool contains(const std::vector<std::string>& lines, const std::string& text) {
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    }
-    static bool shown(fftest::Process& p, const std::string& name) {
-        return ask(p, {{"cmd", "ui"}, {"name", name}})["shown"].get<bool>();
-    }
     fftest::TempDir dir;
 };
 
+// What only the real executable shows (the boot's order, starting state and labels belong to the
+// boot's own tests, the shipped screens to the shipped-data tests): the save file gets the
+// starting round, the run's clock brings the first game within the loading view's 4.4 s, and
+// the automation interface sees it held still behind its start screen.
 TEST_F(ShellFlow, AnEmptySaveBootsThroughTheLoadingViewIntoTheFirstGame) {
     fftest::Process p = start();
     ask(p, {{"cmd", "step"}, {"frames", 3}});
-    EXPECT_EQ(ask(p, {{"cmd", "scene"}})["name"], "Boot");
-    EXPECT_TRUE(shown(p, "View - Loading"));
-    EXPECT_FALSE(shown(p, "View - Main Menu"));
     EXPECT_EQ(saved(p, "PlayingLevel"), 1);
     EXPECT_EQ(saved(p, "PlayingSceneName"), "WoodenMan");
-    EXPECT_EQ(saved(p, "PlayerWins"), 0);
-    EXPECT_EQ(saved(p, "CurrentLevelNumber"), 1);
-    EXPECT_EQ(saved(p, "TotalNumberOfPlaygrounds"), 0);
-    EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "Normal Claim +MONEY"}})["text"], "+0");
 
     ask(p, {{"cmd", "advance"}, {"seconds", 5.0}});
     EXPECT_EQ(ask(p, {{"cmd", "scene"}})["name"], "WoodenMan");
-    EXPECT_TRUE(contains(logText(p), "开始跳场景"));
-    EXPECT_TRUE(shown(p, "View - Main Menu"));
-    EXPECT_FALSE(ask(p, {{"cmd", "ui"}, {"name", "View - Loading"}})["active"].get<bool>());
     // The first game's controller writes its start text from round 1's table.
     const json round1 = json::parse(std::ifstream(std::string(FIVEFOLD_DATA_DIR) + "/config/round1.json"));
     EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "Start title"}})["text"],

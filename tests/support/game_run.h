@@ -1,5 +1,5 @@
-// Running the fivefold executable from end-to-end tests: its arguments and the automation
-// interface's question-and-answer exchange.
+// Running the fivefold executable from end-to-end tests: its arguments, the automation
+// interface's question-and-answer exchange, and the run's log through it.
 #pragma once
 
 #include "tests/support/process.h"
@@ -29,6 +29,19 @@ inline nlohmann::json ask(Process& p, const nlohmann::json& command) {
     const std::string line = p.readLine();
     EXPECT_FALSE(line.empty()) << "no answer to " << command.dump();
     return line.empty() ? nlohmann::json{{"ok", false}, {"error", "no answer"}} : nlohmann::json::parse(line);
+}
+
+// The run's log lines so far, each {"i", "level", "text"}.
+inline nlohmann::json runLog(Process& p) { return ask(p, {{"cmd", "log"}, {"since", 0}})["lines"]; }
+
+// The texts of the run's log lines that contain text, in order.
+inline std::vector<std::string> runLogged(Process& p, const std::string& text) {
+    std::vector<std::string> out;
+    for (const nlohmann::json& line : runLog(p)) {
+        const std::string lineText = line.value("text", "");
+        if (lineText.find(text) != std::string::npos) out.push_back(lineText);
+    }
+    return out;
 }
 
 }  // namespace fftest

@@ -9,6 +9,7 @@
 #include "engine/assets/asset_store.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene_data.h"
+#include "tests/support/own_data.h"
 #include "tests/support/quiet_log.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 using fftest::writeFile;
 
-class AnimLoading : public ::testing::Test {
+class AnimLoading : public ::testing::Test, protected fftest::OwnData {
 protected:
     AnimLoading() {
         fftest::quietLog();
@@ -35,7 +36,7 @@ protected:
         write("templates/doll.json", doll("Doll", "Runner", 0.5));
         write("templates/bad_doll.json", doll("BadDoll", "Bad", 1));
         write("templates/fast.json", doll("Fast", "Runner", -1));
-        store = std::make_shared<ff::AssetStore>(world, dir / "data");
+        store = std::make_shared<ff::AssetStore>(world, data());
         world.provide<ff::AssetStore>(store);
     }
     static std::string doll(const std::string& name, const std::string& controller, float speed) {
@@ -43,9 +44,6 @@ protected:
             "fields": {"controller": {"asset": ")" +
                controller + R"("}, "speed": )" + std::to_string(speed) + R"(}}],
             "children": [{"name": "Hips", "position": [0, 1, 0], "children": [{"name": "Chest"}]}]}})";
-    }
-    void write(const std::string& relative, const std::string& text) {
-        writeFile(dir / "data" / relative, text);
     }
     ff::Animator& spawn(const std::string& key) {
         ff::GameObject& copy = ff::instantiate(world, *store->templateNow(key));
@@ -60,7 +58,6 @@ protected:
         return "(loaded)";
     }
 
-    fftest::TempDir dir;
     ff::World world;
     std::shared_ptr<ff::AssetStore> store;
 };

@@ -12,6 +12,7 @@
 #include "engine/scene/world.h"
 #include "tests/engine/anim/anim_support.h"
 #include "tests/support/quiet_log.h"
+#include "tests/support/stepping.h"
 
 namespace {
 
@@ -50,9 +51,6 @@ class AnimAnimator : public ::testing::Test {
 protected:
     AnimAnimator() { animator.setController(controllerFrom(kStates)); }
 
-    void steps(int n) {
-        for (int i = 0; i < n; ++i) world.step();
-    }
     // Steps until the blend ends; the scaled time it took from now.
     double stepUntilBlendEnds(int limit = 1000) {
         const ff::Ticks from = world.time().scaledTime;
@@ -79,12 +77,12 @@ TEST_F(AnimAnimator, StartsInItsFirstStateWhichShowsItsStartAtTheFirstStep) {
     EXPECT_EQ(animator.blendTarget(), "");
     world.step();
     EXPECT_EQ(animator.normalizedTime(), 0.0);
-    steps(6);
+    fftest::steps(world, 6);
     EXPECT_NEAR(animator.normalizedTime(), 6 * kFrame / 1.2, 1e-12);
 }
 
 TEST_F(AnimAnimator, ACrossFadeRequestedInAFrameTakesEffectAtThatFramesAnimationStep) {
-    steps(3);
+    fftest::steps(world, 3);
     struct {
         std::string state, target;
         double length = 0.0;
@@ -112,7 +110,7 @@ TEST_F(AnimAnimator, ACrossFadeRequestedInAFrameTakesEffectAtThatFramesAnimation
     EXPECT_EQ(chestAt().x, 0.0f) << "the blend starts with all of the source showing";
 
     // 0.25 of A's 1.2 s (not of B's 0.5 s) on the virtual clock.
-    steps(9);
+    fftest::steps(world, 9);
     EXPECT_NEAR(chestAt().x, 0.5f, 1e-5f) << "half way, half of B";
     EXPECT_NEAR(stepUntilBlendEnds() + 9 * kFrame, 0.3, 1e-9);
     EXPECT_EQ(animator.currentState(), "B");
@@ -137,7 +135,7 @@ TEST_F(AnimAnimator, ALaterRequestBeforeTheStepReplacesAnEarlierOne) {
 }
 
 TEST_F(AnimAnimator, RequestsForTheCurrentStateOrTheRunningBlendsTargetAreIgnored) {
-    steps(10);
+    fftest::steps(world, 10);
     const double before = animator.normalizedTime();
     animator.crossFade("A", 0.5f);
     world.step();
@@ -145,7 +143,7 @@ TEST_F(AnimAnimator, RequestsForTheCurrentStateOrTheRunningBlendsTargetAreIgnore
     EXPECT_NEAR(animator.normalizedTime(), before + kFrame / 1.2, 1e-12) << "A was not restarted";
 
     animator.crossFade("B", 0.25f);  // 0.3 s
-    steps(7);
+    fftest::steps(world, 7);
     animator.crossFade("B", 1.0f);  // would be 1.2 s
     EXPECT_NEAR(stepUntilBlendEnds() + 6 * kFrame, 0.3, 1e-9);
     EXPECT_EQ(animator.currentState(), "B");
@@ -154,7 +152,7 @@ TEST_F(AnimAnimator, RequestsForTheCurrentStateOrTheRunningBlendsTargetAreIgnore
 TEST_F(AnimAnimator, ARequestDuringABlendStartsFromTheShownPoseAndMeasuresAgainstTheCurrentState) {
     animator.crossFade("B", 0.5f);  // 0.6 s: 36 frames
     world.step();
-    steps(12);
+    fftest::steps(world, 12);
     EXPECT_NEAR(chestAt().x, 12.0f / 36.0f, 1e-5f);
     animator.crossFade("C", 0.25f);  // 0.25 of A (still current): 0.3 s, 18 frames
     world.step();
@@ -162,7 +160,7 @@ TEST_F(AnimAnimator, ARequestDuringABlendStartsFromTheShownPoseAndMeasuresAgains
     EXPECT_EQ(animator.blendTarget(), "C");
     const float held = 13.0f / 36.0f;  // the old blend's weight when the new one began
     EXPECT_NEAR(chestAt().x, held, 1e-5f);
-    steps(9);
+    fftest::steps(world, 9);
     // Half way: half of C, half of the pose held from the old blend (which would be at 22/36).
     EXPECT_NEAR(chestAt().x, held / 2.0f, 1e-5f);
     EXPECT_NEAR(chestAt().y, 0.5f, 1e-5f);
@@ -174,7 +172,7 @@ TEST_F(AnimAnimator, ARequestDuringABlendStartsFromTheShownPoseAndMeasuresAgains
 TEST_F(AnimAnimator, PlayStartsAStateAtOnceAndEndsAnyCrossFade) {
     animator.crossFade("B", 0.5f);
     world.step();
-    steps(5);
+    fftest::steps(world, 5);
     ASSERT_TRUE(animator.isBlending());
     animator.play("Walk");
     EXPECT_EQ(animator.currentState(), "Walk");
@@ -187,7 +185,7 @@ TEST_F(AnimAnimator, PlayStartsAStateAtOnceAndEndsAnyCrossFade) {
     EXPECT_NEAR(chestAt().z, 10.0 * kFrame, 1e-5);
 
     // Playing the current state restarts it; a request made before play is dropped.
-    steps(5);
+    fftest::steps(world, 5);
     animator.crossFade("B", 0.5f);
     animator.play("Walk");
     world.step();
@@ -211,7 +209,7 @@ TEST_F(AnimAnimator, TimeIsScaledGameTimeTimesSpeedAndSpeedZeroFreezesTimeAndPos
         world.step();
         world.setTimeScale(c.timeScale);
         animator.setSpeed(c.speed);
-        steps(12);
+        fftest::steps(world, 12);
         EXPECT_NEAR(animator.normalizedTime(), c.normalized, 1e-9)
             << "time scale " << c.timeScale << ", speed " << c.speed;
     }
@@ -219,14 +217,14 @@ TEST_F(AnimAnimator, TimeIsScaledGameTimeTimesSpeedAndSpeedZeroFreezesTimeAndPos
     // Frozen in the middle of a blend: neither the states nor the blend move on.
     world.setTimeScale(1.0f);
     animator.setSpeed(1.0f);
-    steps(10);
+    fftest::steps(world, 10);
     animator.crossFade("Fall", 1.0f);
-    steps(4);
+    fftest::steps(world, 4);
     animator.setSpeed(0.0f);
     world.step();
     const glm::vec3 pose = chestAt();
     const double walk = animator.normalizedTime();
-    steps(100);
+    fftest::steps(world, 100);
     EXPECT_TRUE(animator.isBlending());
     EXPECT_EQ(chestAt(), pose);
     EXPECT_EQ(animator.normalizedTime(), walk);
@@ -245,12 +243,12 @@ TEST_F(AnimAnimator, AStoppedAnimatorKeepsItsPoseAndTimeUntilItRunsAgain) {
     };
     for (const auto& way : ways) {
         animator.play("Walk");
-        steps(10);
+        fftest::steps(world, 10);
         const glm::vec3 pose = chestAt();
         const glm::quat turn = hips.transform().localRotation();
         const double time = animator.normalizedTime();
         way.run(false);
-        steps(20);
+        fftest::steps(world, 20);
         EXPECT_EQ(chestAt(), pose) << way.how;
         EXPECT_EQ(hips.transform().localRotation(), turn) << way.how;
         EXPECT_EQ(animator.normalizedTime(), time) << way.how;
@@ -262,11 +260,11 @@ TEST_F(AnimAnimator, AStoppedAnimatorKeepsItsPoseAndTimeUntilItRunsAgain) {
 
 TEST_F(AnimAnimator, RemovingTheAnimatorLeavesThePoseItShowed) {
     animator.play("Walk");
-    steps(10);
+    fftest::steps(world, 10);
     const glm::vec3 pose = chestAt();
     const ff::Ref<ff::Animator> ref(animator);
     world.destroy(animator);
-    steps(10);
+    fftest::steps(world, 10);
     EXPECT_FALSE(ref);
     EXPECT_EQ(chestAt(), pose);
 
@@ -280,7 +278,7 @@ TEST_F(AnimAnimator, RemovingTheAnimatorLeavesThePoseItShowed) {
     ff::Animator& second = other.addComponent<ff::Animator>();
     second.setController(controllerFrom(kStates));
     second.play("Walk");
-    steps(3);
+    fftest::steps(world, 3);
     EXPECT_TRUE(removed);
     EXPECT_EQ(world.find("Other"), nullptr);
 }
@@ -300,7 +298,7 @@ TEST_F(AnimAnimator, LoopingStatesWrapAndOthersHoldTheirEnd) {
     for (const auto& c : cases) {
         animator.play(c.state);
         world.step();
-        steps(c.frames);
+        fftest::steps(world, c.frames);
         EXPECT_NEAR(animator.normalizedTime(), c.normalized, 1e-9) << c.state << " " << c.frames;
         EXPECT_NEAR(animator.progress(), c.progress, 1e-9) << c.state << " " << c.frames;
         EXPECT_NEAR(glm::distance(chestAt(), c.chest), 0.0f, 1e-4f) << c.state << " " << c.frames;
@@ -336,7 +334,7 @@ TEST_F(AnimAnimator, BonesMissingBelowTheObjectAreSkippedWithOneWarningPerLoad) 
     for (const char* part : {"'Runner'", "flap.json", "Hips/Tail", "Wing"})
         EXPECT_NE(warning.find(part), std::string::npos) << part << " in: " << warning;
     EXPECT_EQ(warning.find("Hips/Chest"), std::string::npos) << warning;
-    steps(30);
+    fftest::steps(world, 30);
     EXPECT_EQ(warningsSince(mark), 1u);
     EXPECT_EQ(chestAt(), glm::vec3(2, 0, 0));
 
@@ -366,7 +364,7 @@ TEST_F(AnimAnimator, StatesAreLookedUpByNameAndUnknownOnesAreRejected) {
     animator.setController(nullptr);
     animator.play("A");
     animator.crossFade("A", 0.5f);
-    steps(2);
+    fftest::steps(world, 2);
     EXPECT_EQ(animator.currentState(), "");
     EXPECT_EQ(animator.normalizedTime(), 0.0);
     EXPECT_FALSE(animator.hasState("A"));

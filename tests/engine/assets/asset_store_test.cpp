@@ -4,6 +4,7 @@
 #include "engine/assets/data_asset.h"
 #include "engine/assets/project_settings.h"
 #include "engine/core/log.h"
+#include "tests/support/own_data.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ using fftest::writeFile;
 
 std::string messageOf(const std::exception_ptr& error) { return ff::log::describe(error); }
 
-class AssetStoreTest : public ::testing::Test {
+class AssetStoreTest : public ::testing::Test, protected fftest::OwnData {
 protected:
     AssetStoreTest() {
         ff::registerDataAsset<Tuning>("TuningSO")
@@ -73,10 +74,6 @@ protected:
         writeFile(dir / "secret.json", R"({"maxLevel": 99})");
     }
 
-    void write(const std::string& relative, const std::string& text) {
-        writeFile(data() / relative, text);
-    }
-    std::filesystem::path data() const { return dir / "data"; }
     ff::AssetStore& store() {
         if (!store_) store_ = std::make_unique<ff::AssetStore>(world, data());
         return *store_;
@@ -98,7 +95,6 @@ protected:
         return s;
     }
 
-    fftest::TempDir dir;
     ff::World world{settings()};
     std::unique_ptr<ff::AssetStore> store_;  // goes before the world
 };

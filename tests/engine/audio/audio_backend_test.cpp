@@ -4,49 +4,20 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/scene/fields.h"
 #include "tests/engine/audio/audio_support.h"
+#include "tests/support/env_override.h"
 #include "tests/support/quiet_log.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-
 namespace {
-
-// Sets SDL_AUDIODRIVER for one test and puts back what was there.
-class AudioDriver {
-public:
-    explicit AudioDriver(const char* driver) {
-        if (const char* was = std::getenv("SDL_AUDIODRIVER")) previous_ = was;
-        setenv("SDL_AUDIODRIVER", driver, 1);
-    }
-    ~AudioDriver() {
-        if (previous_)
-            setenv("SDL_AUDIODRIVER", previous_->c_str(), 1);
-        else
-            unsetenv("SDL_AUDIODRIVER");
-    }
-    AudioDriver(const AudioDriver&) = delete;
-    AudioDriver& operator=(const AudioDriver&) = delete;
-
-private:
-    std::optional<std::string> previous_;
-};
 
 // A second of a square wave, long enough to be still playing when checked.
 std::string secondOfTone() {
     std::vector<int> tone(44100);
     for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = (i / 50) % 2 ? 8000 : -8000;
     return fftest::wavBytes(tone, 44100, 1);
-}
-
-bool loggedWarning(const std::string& part) {
-    for (const ff::log::Line& line : ff::log::since(0).lines)
-        if (line.level == ff::log::Level::Warning && line.text.find(part) != std::string::npos)
-            return true;
-    return false;
 }
 
 TEST(AudioBackendChoice, HeadlessRunsGetTheNullBackendWithoutSdlAudio) {
@@ -58,16 +29,16 @@ TEST(AudioBackendChoice, HeadlessRunsGetTheNullBackendWithoutSdlAudio) {
 
 TEST(AudioBackendChoice, NoAudioDeviceFallsBackToTheNullBackendAndSaysWhy) {
     fftest::quietLog();
-    AudioDriver driver("no-such-driver");
+    fftest::EnvOverride driver("SDL_AUDIODRIVER", "no-such-driver");
     const auto backend = ff::makeAudioBackend(false);
     EXPECT_EQ(backend->name(), "null");
-    EXPECT_TRUE(loggedWarning("no audio device could be opened"));
+    EXPECT_FALSE(fftest::logged("no audio device could be opened", ff::log::Level::Warning).empty());
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 TEST(AudioMixerBackend, PlaysPausesResumesAndStopsOnTheSourcesChannel) {
     fftest::quietLog();
-    AudioDriver driver("dummy");
+    fftest::EnvOverride driver("SDL_AUDIODRIVER", "dummy");
     const auto backend = ff::makeAudioBackend(false);
     ASSERT_EQ(backend->name(), "SDL2_mixer");
     const auto clip =
@@ -97,7 +68,7 @@ TEST(AudioMixerBackend, PlaysPausesResumesAndStopsOnTheSourcesChannel) {
 // of the clock's start (inside its first one on a fast machine).
 TEST(AudioMixerBackend, APauseJustAfterTheClockStartsHoldsTheChannel) {
     fftest::quietLog();
-    AudioDriver driver("dummy");
+    fftest::EnvOverride driver("SDL_AUDIODRIVER", "dummy");
     const std::string tone = secondOfTone();
     SDL_Quit();
     const auto backend = ff::makeAudioBackend(false);
@@ -115,7 +86,7 @@ TEST(AudioMixerBackend, APauseJustAfterTheClockStartsHoldsTheChannel) {
 
 TEST(AudioMixerBackend, AClipItCannotReadFailsNamingTheFile) {
     fftest::quietLog();
-    AudioDriver driver("dummy");
+    fftest::EnvOverride driver("SDL_AUDIODRIVER", "dummy");
     const auto backend = ff::makeAudioBackend(false);
     ASSERT_EQ(backend->name(), "SDL2_mixer");
     try {

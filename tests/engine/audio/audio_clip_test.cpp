@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/scene/fields.h"
 #include "tests/engine/audio/audio_support.h"
+#include "tests/support/own_data.h"
 #include "tests/support/quiet_log.h"
 #include "tests/support/temp_dir.h"
 
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- loading by key ----------------------------------------------------------------------
 
-class AudioLoadTest : public ::testing::Test {
+class AudioLoadTest : public ::testing::Test, protected fftest::OwnData {
 protected:
     AudioLoadTest() {
         fftest::quietLog();
@@ -85,16 +86,11 @@ protected:
             "Garbled": {"type": "audio", "file": "audio/garbled.wav"},
             "Missing": {"type": "audio", "file": "audio/missing.wav"},
             "menu":    {"type": "scene", "file": "scenes/menu.json"}}})");
-        fftest::writeBytes(data() / "audio/beep.wav", fftest::wavBytes(beep, 1000, 1));
+        fftest::writeFile(data() / "audio/beep.wav", fftest::wavBytes(beep, 1000, 1));
         write("audio/garbled.wav", "RIFF but not really");
         write("scenes/menu.json", R"({"objects": [{"name": "Speaker", "components": [
             {"type": "AudioSource", "fields": {"clip": {"asset": "Beep"}, "volume": 0.25}}]}]})");
     }
-
-    void write(const std::string& relative, const std::string& text) {
-        fftest::writeBytes(data() / relative, text);
-    }
-    std::filesystem::path data() const { return dir / "data"; }
 
     // The store, provided to the world as the runner does.
     void provide() {
@@ -111,7 +107,6 @@ protected:
     }
 
     const std::vector<int> beep = std::vector<int>(500, 1200);  // half a second
-    fftest::TempDir dir;
     ff::World world;
     std::shared_ptr<ff::AssetStore> store;
 };
@@ -161,7 +156,7 @@ TEST_F(AudioLoadTest, BadKeysAndBadFilesFailWithMessagesNamingThem) {
 TEST_F(AudioLoadTest, AFailedLoadIsNotRemembered) {
     provide();
     EXPECT_FALSE(failureOf("Garbled").empty());
-    fftest::writeBytes(data() / "audio/garbled.wav", fftest::wavBytes(beep, 1000, 1));
+    fftest::writeFile(data() / "audio/garbled.wav", fftest::wavBytes(beep, 1000, 1));
     ClipTask task = load("Garbled");
     world.step();
     EXPECT_EQ(task.result()->frameCount(), 500u);

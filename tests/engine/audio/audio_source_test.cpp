@@ -4,6 +4,7 @@
 #include "engine/audio/audio_source.h"
 #include "tests/engine/audio/audio_support.h"
 #include "tests/support/quiet_log.h"
+#include "tests/support/stepping.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,6 @@ protected:
         source.setPlayOnCreate(playOnCreate);
         source.setClip(std::move(clip));
         return source;
-    }
-
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) world.step();
     }
 
     ff::World world;
@@ -71,7 +68,7 @@ protected:
             else if (word == "frozen")
                 world.setTimeScale(0.0f);
             else if (word[0] == '+')
-                frames(std::stoi(word.substr(1)));
+                fftest::steps(world, std::stoi(word.substr(1)));
             else
                 FAIL() << "unknown step " << word;
         }
@@ -116,7 +113,7 @@ TEST_F(AudioSourceTest, WithoutAClipDoesNotPlay) {
     world.provide<ff::AudioBackend>(std::make_shared<ff::NullAudioBackend>());
     ff::AudioSource& source = makeSource(true, nullptr);
     source.play();
-    frames(1);
+    fftest::steps(world, 1);
     EXPECT_FALSE(source.isPlaying());
     EXPECT_EQ(source.time(), 0.0);
 }
@@ -125,7 +122,7 @@ TEST_F(AudioSourceTest, SetClipStopsTheOldSound) {
     world.provide<ff::AudioBackend>(std::make_shared<ff::NullAudioBackend>());
     ff::AudioSource& source = makeSource(false, fftest::clipOf(1.0));
     source.play();
-    frames(2);
+    fftest::steps(world, 2);
     source.setClip(fftest::clipOf(2.0, "Other"));
     EXPECT_FALSE(source.isPlaying());
     EXPECT_EQ(source.clip()->name, "Other");
@@ -144,7 +141,7 @@ TEST_F(AudioBackendCallsTest, ControlsReachTheBackendOnTheSourcesOwnVoice) {
     ff::AudioSource& source = makeSource(false, fftest::clipOf(1.0));
     source.setVolume(0.5f);
     source.play();
-    frames(2);
+    fftest::steps(world, 2);
     source.pause();
     source.resume();
     source.setVolume(2.0f);  // clamped
@@ -160,7 +157,7 @@ TEST_F(AudioBackendCallsTest, LoopChangesWhilePlayingTellTheBackendWhatIsLeft) {
     ff::AudioSource& source = makeSource(false, fftest::clipOf(1.0));
     source.setLoop(true);  // not playing: nothing to tell
     source.play();
-    frames(14);
+    fftest::steps(world, 14);
     source.setLoop(false);
     EXPECT_EQ(backend->calls, (std::vector<std::string>{"acquire 3", "play 3 Tone loop=1 volume=1",
                                                         "loop 3 0 remaining=0.6"}));
@@ -172,7 +169,7 @@ TEST_F(AudioBackendCallsTest, RemovingTheObjectStopsTheSoundAndFreesTheVoice) {
     source.play();
     backend->calls.clear();
     world.destroy(source.gameObject());
-    frames(1);
+    fftest::steps(world, 1);
     EXPECT_EQ(backend->calls, (std::vector<std::string>{"stop 3", "release 3"}));
 }
 
@@ -181,14 +178,14 @@ TEST_F(AudioBackendCallsTest, RemovingTheComponentStopsTheSound) {
     source.play();
     backend->calls.clear();
     world.destroy(source);
-    frames(1);
+    fftest::steps(world, 1);
     EXPECT_EQ(backend->calls, (std::vector<std::string>{"stop 3", "release 3"}));
 }
 
 TEST_F(AudioBackendCallsTest, ASourceThatNeverPlayedTakesNoVoice) {
     ff::AudioSource& source = makeSource(false, fftest::clipOf(1.0));
     world.destroy(source.gameObject());
-    frames(1);
+    fftest::steps(world, 1);
     EXPECT_TRUE(backend->calls.empty());
 }
 
@@ -207,11 +204,11 @@ TEST_F(AudioBackendCallsTest, PlayOnCreateStartsWhenTheObjectBecomesActive) {
 TEST_F(AudioBackendCallsTest, DisablingStopsAndReenablingPlaysFromTheStart) {
     ff::AudioSource& source = makeSource(true, fftest::clipOf(1.0), false);
     source.gameObject().setActive(true);
-    frames(4);
+    fftest::steps(world, 4);
     source.setEnabled(false);
     EXPECT_FALSE(source.isPlaying());
     source.setEnabled(true);
-    frames(1);
+    fftest::steps(world, 1);
     EXPECT_TRUE(source.isPlaying());
     EXPECT_NEAR(source.time(), 0.1, 1e-9);
 }

@@ -48,11 +48,6 @@ inline std::string wavBytes(const std::vector<int>& samples, int rate, int chann
     return out;
 }
 
-inline void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // A silent mono clip at 1000 Hz lasting seconds (whole milliseconds).
 inline std::shared_ptr<const ff::AudioClip> clipOf(double seconds, std::string name = "Tone") {
     auto clip = std::make_shared<ff::AudioClip>();

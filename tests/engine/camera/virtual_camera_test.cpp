@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include "tests/support/stepping.h"
 
 namespace {
 
@@ -54,10 +55,6 @@ protected:
         return o;
     }
 
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) world.step();
-    }
-
     glm::vec3 mainPosition() const { return main->transform().position(); }
 
     ff::World world;
@@ -69,7 +66,7 @@ TEST_F(VirtualCameraTest, MainCameraCutsToTheHighestPriorityAtFirst) {
     virtualCamera("Low", {1, 0, 0}, 1);
     ff::VirtualCamera& high = virtualCamera("High", {5, 2, 0}, 7);
     virtualCamera("Middle", {9, 0, 0}, 3);
-    frames(1);
+    fftest::steps(world, 1);
     EXPECT_EQ(brain.active(), &high);
     EXPECT_FALSE(brain.blending());
     expectNear(mainPosition(), {5, 2, 0}, 1e-5f, "cut to the winner");
@@ -114,33 +111,33 @@ TEST_F(VirtualCameraTest, WhenTheWinnerLeavesTheNextHighestTakesOver) {
 TEST_F(VirtualCameraTest, AmongEqualPrioritiesTheLatestToGoLiveWins) {
     ff::VirtualCamera& first = virtualCamera("First", {1, 0, 0}, 4);
     ff::VirtualCamera& second = virtualCamera("Second", {2, 0, 0}, 4);
-    frames(1);
+    fftest::steps(world, 1);
     EXPECT_EQ(brain.active(), &second);
     first.setEnabled(false);
     first.setEnabled(true);
-    frames(1);
+    fftest::steps(world, 1);
     EXPECT_EQ(brain.active(), &first);
     // A lower priority going live later does not win.
     virtualCamera("Later but lower", {3, 0, 0}, 3);
-    frames(1);
+    fftest::steps(world, 1);
     EXPECT_EQ(brain.active(), &first);
 }
 
 TEST_F(VirtualCameraTest, ChangingTheWinnerBlendsPoseAndFieldOfViewOverHalfASecond) {
     ff::VirtualCamera& from = virtualCamera("From", {0, 0, 0}, 1);
     from.fieldOfView = 40.0f;
-    frames(1);
+    fftest::steps(world, 1);
     ff::VirtualCamera& to = virtualCamera("To", {10, 4, 0}, 2);
     to.fieldOfView = 80.0f;
     to.transform().setEulerAngles({0, 90, 0});
 
-    frames(15);  // 0.25 s at 60 frames a second
+    fftest::steps(world, 15);  // 0.25 s at 60 frames a second
     EXPECT_TRUE(brain.blending());
     expectNear(mainPosition(), {5, 2, 0}, 0.05f, "half way");
     EXPECT_NEAR(main->fieldOfView, 60.0f, 0.2f);
     EXPECT_NEAR(main->transform().eulerAngles().y, 45.0f, 0.5f);
 
-    frames(15);
+    fftest::steps(world, 15);
     EXPECT_FALSE(brain.blending());
     expectNear(mainPosition(), {10, 4, 0}, 1e-4f, "blend done");
     EXPECT_NEAR(main->fieldOfView, 80.0f, 1e-4f);
@@ -149,11 +146,11 @@ TEST_F(VirtualCameraTest, ChangingTheWinnerBlendsPoseAndFieldOfViewOverHalfASeco
 
 TEST_F(VirtualCameraTest, BlendsFinishWhileTimeIsFrozen) {
     virtualCamera("From", {0, 0, 0}, 1);
-    frames(1);
+    fftest::steps(world, 1);
     world.setTimeScale(0.0f);
-    frames(1);
+    fftest::steps(world, 1);
     virtualCamera("To", {6, 0, 0}, 2);
-    frames(30);
+    fftest::steps(world, 30);
     EXPECT_FALSE(brain.blending());
     expectNear(mainPosition(), {6, 0, 0}, 1e-4f, "blend on unscaled time");
 }
@@ -176,7 +173,7 @@ TEST_F(VirtualCameraTest, FollowAddsTheOffsetInTheChosenSpace) {
     camera.followOffset = {0, 1, -5};
     for (const Case& c : cases) {
         camera.offsetSpace = c.space;
-        frames(1);
+        fftest::steps(world, 1);
         expectNear(mainPosition(), c.expected, 1e-4f, c.what);
     }
 }
@@ -186,13 +183,13 @@ TEST_F(VirtualCameraTest, DampingClosesTheGapAtTheSameRateEveryFrame) {
     ff::VirtualCamera& camera = virtualCamera("Follower", {0, 0, 0}, 1);
     camera.follow = followed;
     camera.damping = 0.5f;
-    frames(1);
+    fftest::steps(world, 1);
     expectNear(mainPosition(), {0, 0, 0}, 1e-6f, "first frame snaps");
 
     followed.transform().setPosition({10, 0, 0});
     float last = 0.0f;
     for (int i = 0; i < 30; ++i) {
-        frames(1);
+        fftest::steps(world, 1);
         EXPECT_GT(mainPosition().x, last) << "frame " << i;
         last = mainPosition().x;
     }
@@ -207,7 +204,7 @@ TEST_F(VirtualCameraTest, LookAtAimsForwardAtTheTarget) {
     camera.lookAt = aimed;
     for (const glm::vec3& at : targets) {
         aimed.transform().setPosition(at);
-        frames(1);
+        fftest::steps(world, 1);
         const std::string what = "target " + std::to_string(at.x) + " " + std::to_string(at.y) +
                                  " " + std::to_string(at.z);
         expectNear(main->transform().forward(), glm::normalize(at), 1e-4f, what);
@@ -222,21 +219,21 @@ TEST_F(VirtualCameraTest, ExtensionsRunAfterAimAndOnlyWhenEnabled) {
     camera.lookAt = target({10, 0, 0});
     camera.fieldOfView = 50.0f;
     auto& recorder = camera.gameObject().addComponent<RecordingExtension>();
-    frames(1);
+    fftest::steps(world, 1);
     EXPECT_EQ(recorder.calls, 1);
     expectNear(recorder.seen.rotation * glm::vec3(0, 0, 1), {1, 0, 0}, 1e-4f,
                "aim already applied");
     EXPECT_EQ(recorder.seen.fieldOfView, 50.0f);
 
     recorder.setEnabled(false);
-    frames(3);
+    fftest::steps(world, 3);
     EXPECT_EQ(recorder.calls, 1);
 }
 
 TEST_F(VirtualCameraTest, WithoutVirtualCamerasTheMainCameraStaysPut) {
     main->transform().setPosition({3, 4, 5});
     main->fieldOfView = 33.0f;
-    frames(5);
+    fftest::steps(world, 5);
     EXPECT_EQ(brain.active(), nullptr);
     expectNear(mainPosition(), {3, 4, 5}, 0.0f, "untouched");
     EXPECT_EQ(main->fieldOfView, 33.0f);
@@ -246,7 +243,7 @@ TEST_F(VirtualCameraTest, LaterAfterLateStepSubscribersSeeTheResolvedCamera) {
     virtualCamera("Shot", {2, 3, 4}, 1);
     glm::vec3 seen{0.0f};
     world.phases().afterLateStep.subscribe([&] { seen = mainPosition(); });
-    frames(1);
+    fftest::steps(world, 1);
     expectNear(seen, {2, 3, 4}, 1e-6f, "resolved before the frame draws");
 }
 

@@ -13,6 +13,7 @@
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
 #include "tests/support/quiet_log.h"
+#include "tests/support/stepping.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -37,10 +38,6 @@ protected:
         return e;
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) world.step();
-    }
-
     ff::World world;
 };
 
@@ -52,10 +49,10 @@ TEST_F(ParticleTest, PlaysForItsDurationThenEndsWhenParticlesDie) {
     EXPECT_TRUE(e.isStopped());
     e.play();
     EXPECT_TRUE(e.isPlaying());
-    frames(4);  // 0.4 s: still emitting; the burst's particles died at 0.3 s
+    fftest::steps(world, 4);  // 0.4 s: still emitting; the burst's particles died at 0.3 s
     EXPECT_TRUE(e.isPlaying());
     EXPECT_TRUE(e.particles().empty());
-    frames(1);
+    fftest::steps(world, 1);
     EXPECT_FALSE(e.isPlaying());
     EXPECT_TRUE(e.isStopped());
 }
@@ -66,15 +63,15 @@ TEST_F(ParticleTest, StoppingEndsEmissionButParticlesLiveOn) {
     e.startLifetime = 0.25f;
     e.emissionRate = 10.0f;
     e.play();
-    frames(5);
+    fftest::steps(world, 5);
     const std::size_t alive = e.particles().size();
     ASSERT_GT(alive, 0u);
     e.stop();
     EXPECT_FALSE(e.isPlaying());
     EXPECT_FALSE(e.isStopped());
-    frames(1);
+    fftest::steps(world, 1);
     EXPECT_LT(e.particles().size(), alive);  // ageing, none added
-    frames(3);
+    fftest::steps(world, 3);
     EXPECT_TRUE(e.isStopped());
 }
 
@@ -84,14 +81,14 @@ TEST_F(ParticleTest, LoopingRepeatsBurstsEachPass) {
     e.looping = true;
     e.bursts = {{0.0f, 2}, {0.5f, 5}};
     e.play();
-    frames(1);  // 0.1 s: the burst at 0
+    fftest::steps(world, 1);  // 0.1 s: the burst at 0
     EXPECT_EQ(e.particles().size(), 2u);
-    frames(4);  // 0.5 s
+    fftest::steps(world, 4);  // 0.5 s
     EXPECT_EQ(e.particles().size(), 7u);
-    frames(5);  // 1.0 s: the second pass begins with its burst at 0
+    fftest::steps(world, 5);  // 1.0 s: the second pass begins with its burst at 0
     EXPECT_EQ(e.particles().size(), 9u);
     EXPECT_TRUE(e.isPlaying());
-    frames(20);
+    fftest::steps(world, 20);
     EXPECT_TRUE(e.isPlaying());
 }
 
@@ -100,13 +97,13 @@ TEST_F(ParticleTest, BurstsFireAtTheirTimes) {
     e.duration = 2.0f;
     e.bursts = {{0.35f, 4}, {1.0f, 1}};
     e.play();
-    frames(3);  // 0.3 s
+    fftest::steps(world, 3);  // 0.3 s
     EXPECT_EQ(e.particles().size(), 0u);
-    frames(1);  // 0.4 s
+    fftest::steps(world, 1);  // 0.4 s
     EXPECT_EQ(e.particles().size(), 4u);
-    frames(5);  // 0.9 s
+    fftest::steps(world, 5);  // 0.9 s
     EXPECT_EQ(e.particles().size(), 4u);
-    frames(1);  // 1.0 s
+    fftest::steps(world, 1);  // 1.0 s
     EXPECT_EQ(e.particles().size(), 5u);
 }
 
@@ -116,7 +113,7 @@ TEST_F(ParticleTest, RateEmitsItsCountOverASecond) {
         e.duration = 5.0f;
         e.emissionRate = rate;
         e.play();
-        frames(10);
+        fftest::steps(world, 10);
         EXPECT_NEAR(static_cast<float>(e.particles().size()), rate, 1.0f) << "rate " << rate;
     }
 }
@@ -128,16 +125,16 @@ TEST_F(ParticleTest, ParticlesDieAfterTheirLifetimeAndMove) {
     e.startSpeed = {2.0f, 2.0f};
     e.gravity = {0.0f, -10.0f, 0.0f};
     e.play();
-    frames(1);
+    fftest::steps(world, 1);
     ASSERT_EQ(e.particles().size(), 1u);
-    frames(2);
+    fftest::steps(world, 2);
     ASSERT_EQ(e.particles().size(), 1u);
     const ff::LiveParticle& p = e.particles().front();
     EXPECT_GT(p.position.z, 0.0f);  // launched along forward
     EXPECT_LT(p.velocity.y, 0.0f);  // pulled down
-    frames(2);                      // age 0.4 s
+    fftest::steps(world, 2);                      // age 0.4 s
     EXPECT_EQ(e.particles().size(), 1u);
-    frames(1);  // age 0.5 s
+    fftest::steps(world, 1);  // age 0.5 s
     EXPECT_TRUE(e.particles().empty());
 }
 
@@ -149,12 +146,12 @@ TEST_F(ParticleTest, StoppedEventRaisedOnceWhenAllIsOver) {
     int raised = 0;
     e.onStopped.subscribe([&] { ++raised; });
     e.play();
-    frames(3);  // emission over, particles still alive
+    fftest::steps(world, 3);  // emission over, particles still alive
     EXPECT_EQ(raised, 0);
-    frames(10);
+    fftest::steps(world, 10);
     EXPECT_EQ(raised, 1);
     e.play();
-    frames(10);
+    fftest::steps(world, 10);
     EXPECT_EQ(raised, 2);
 }
 
@@ -165,7 +162,7 @@ TEST_F(ParticleTest, MaxParticlesCapsTheLiveCount) {
     e.bursts = {{0.0f, 4}, {0.2f, 4}};
     e.emissionRate = 100.0f;
     e.play();
-    frames(20);
+    fftest::steps(world, 20);
     EXPECT_EQ(e.particles().size(), 5u);
 }
 
@@ -197,13 +194,13 @@ TEST_F(ParticleTest, RendererGetsColourAndSizeOverLife) {
     e.startColor = {1, 1, 1, 0.5f};
     e.colorOverLife = {{1.0f, {0, 1, 0, 1}}, {0.0f, {1, 0, 0, 1}}};  // sorted when played
     e.play();
-    frames(1);
+    fftest::steps(world, 1);
     ff::ParticleBatch batch;
     ff::collectParticles(world, batch);
     ASSERT_EQ(batch.size(), 1u);
     EXPECT_FLOAT_EQ(batch[0].size, 2.0f);
     EXPECT_EQ(batch[0].color, glm::vec4(1, 0, 0, 0.5f));
-    frames(5);
+    fftest::steps(world, 5);
     batch.clear();
     ff::collectParticles(world, batch);
     ASSERT_EQ(batch.size(), 1u);
@@ -220,9 +217,9 @@ TEST_F(ParticleTest, RemovedWhilePlayingLeavesNothingBehind) {
     int raised = 0;
     e.onStopped.subscribe([&] { ++raised; });
     e.play();
-    frames(3);
+    fftest::steps(world, 3);
     world.destroy(e.gameObject());
-    frames(3);
+    fftest::steps(world, 3);
     ff::ParticleBatch batch;
     ff::collectParticles(world, batch);
     EXPECT_TRUE(batch.empty());
@@ -237,7 +234,7 @@ TEST_F(ParticleTest, SameSeedGivesTheSameEffect) {
         e.startSpeed = {1.0f, 5.0f};
         e.spread = 40.0f;
         e.play();
-        frames(3);
+        fftest::steps(world, 3);
         std::vector<glm::vec3> positions;
         for (const ff::LiveParticle& p : e.particles()) positions.push_back(p.position);
         world.destroyImmediate(e.gameObject());
@@ -328,7 +325,7 @@ TEST_P(ParticleShipped, LoadsPlaysAndEnds) {
         return true;
     });
     ASSERT_FALSE(emitters.empty());
-    frames(1);
+    fftest::steps(world, 1);
     for (ff::ParticleEmitter* e : emitters) {
         ASSERT_FALSE(e->particles().empty()) << c.key;
         const glm::vec3 forward = e->transform().forward();
@@ -349,7 +346,7 @@ TEST_P(ParticleShipped, LoadsPlaysAndEnds) {
             EXPECT_LT(glm::distance(glm::vec3(e->startColor), c.tint), 0.3f) << c.key;
         }
     }
-    frames(60);
+    fftest::steps(world, 60);
     for (ff::ParticleEmitter* e : emitters) EXPECT_TRUE(e->isStopped()) << c.key;
 }
 
@@ -364,7 +361,7 @@ using ParticleShippedConfetti = ShippedFx;
 TEST_F(ParticleShippedConfetti, RisesThenFallsInManyColours) {
     ff::GameObject& fx = ff::instantiate(world, *store->templateNow("FxConfetti"));
     std::set<std::vector<float>> colours;
-    frames(2);
+    fftest::steps(world, 2);
     ff::ParticleBatch early;
     ff::collectParticles(world, early);
     for (const ff::Particle& p : early) colours.insert({p.color.r, p.color.g, p.color.b});
@@ -373,7 +370,7 @@ TEST_F(ParticleShippedConfetti, RisesThenFallsInManyColours) {
     float riseSum = 0.0f;
     for (const ff::Particle& p : early) riseSum += p.position.y - fx.transform().position().y;
     EXPECT_GT(riseSum, 0.0f);
-    frames(20);
+    fftest::steps(world, 20);
     ff::ParticleBatch later;
     ff::collectParticles(world, later);
     ASSERT_FALSE(later.empty());

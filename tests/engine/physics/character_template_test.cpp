@@ -11,6 +11,7 @@
 #include "engine/scene/scene_data.h"
 #include "game/game.h"
 #include "tests/support/quiet_log.h"
+#include "tests/support/stepping.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -41,9 +42,6 @@ protected:
     glm::vec3 at(const char* name) const {
         return world->findAll(name, true).front()->transform().position();
     }
-    void run(int frames) {
-        for (int i = 0; i < frames; ++i) world->step();
-    }
 
     std::unique_ptr<ff::World> world;
     std::shared_ptr<ff::AssetStore> store;
@@ -55,13 +53,13 @@ TEST_F(CharacterTemplate, StandsInertUntilItsRagdollIsActivatedThenFallsInOnePie
     ff::Ragdoll* ragdoll = character->getComponent<ff::Ragdoll>();
     ASSERT_NE(ragdoll, nullptr);
     EXPECT_EQ(character->getComponentsInChildren<ff::Rigidbody>().size(), 11u);
-    run(60);
+    fftest::steps(*world, 60);
     EXPECT_NEAR(at("Hips").y, 0.9f, 0.15f);  // animated, not falling
     const float neck = glm::distance(at("Chest"), at("Head"));
 
     character->getComponent<ff::Animator>()->setEnabled(false);
     ragdoll->activate();
-    run(180);
+    fftest::steps(*world, 180);
     EXPECT_LT(at("Hips").y, 0.5f);  // down on the ground
     EXPECT_GT(at("Hips").y, 0.0f);   // and not through it
     EXPECT_NEAR(glm::distance(at("Chest"), at("Head")), neck, 0.06f);  // the joints hold

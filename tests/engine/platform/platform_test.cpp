@@ -12,6 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/sdl_events.h"
+#include "tests/support/env_override.h"
 #include "tests/support/quiet_log.h"
 
 namespace {
@@ -51,26 +52,8 @@ TEST_F(PlatformSurface, QuitEventsSetTheFlag) {
     EXPECT_TRUE(platform.quitRequested());
 }
 
-// Sets SDL_VIDEODRIVER for one test and puts back what was there.
-class VideoDriverSetting {
-public:
-    explicit VideoDriverSetting(const char* value) {
-        if (const char* old = std::getenv("SDL_VIDEODRIVER")) saved_ = old;
-        setenv("SDL_VIDEODRIVER", value, 1);
-    }
-    ~VideoDriverSetting() {
-        if (saved_)
-            setenv("SDL_VIDEODRIVER", saved_->c_str(), 1);
-        else
-            unsetenv("SDL_VIDEODRIVER");
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
-
 TEST_F(PlatformSurface, NoUsableVideoGivesSdlsReason) {
-    VideoDriverSetting driver("no-such-driver");
+    fftest::EnvOverride driver("SDL_VIDEODRIVER", "no-such-driver");
     ff::PlatformOptions options;
     options.size = {64, 64};
     try {

@@ -2,32 +2,13 @@
 // the font setting points nowhere useful.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <optional>
 
 #include "engine/render/text.h"
+#include "tests/support/env_override.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-// Sets FIVEFOLD_FONT for one test and puts back what was there.
-class FontSetting {
-public:
-    explicit FontSetting(const std::string& value) {
-        if (const char* old = std::getenv("FIVEFOLD_FONT")) saved_ = old;
-        setenv("FIVEFOLD_FONT", value.c_str(), 1);
-    }
-    ~FontSetting() {
-        if (saved_)
-            setenv("FIVEFOLD_FONT", saved_->c_str(), 1);
-        else
-            unsetenv("FIVEFOLD_FONT");
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
 
 class RenderText : public ::testing::Test {
 protected:
@@ -84,14 +65,14 @@ TEST_F(RenderText, OddInputGivesEmptyOrReplacementRastersNotCrashes) {
 
 TEST(RenderTextFont, UsesTheFontSetting) {
     const std::filesystem::path font = ff::TextEngine::create()->fontPath();
-    FontSetting setting(font.string());
+    fftest::EnvOverride setting("FIVEFOLD_FONT", font.string());
     EXPECT_EQ(ff::TextEngine::create()->fontPath(), font);
 }
 
 TEST(RenderTextFont, MissingOrBrokenFontsFailNamingThePlace) {
     fftest::TempDir dir;
     {
-        FontSetting setting((dir / "nowhere.ttf").string());
+        fftest::EnvOverride setting("FIVEFOLD_FONT", (dir / "nowhere.ttf").string());
         try {
             ff::TextEngine::create();
             FAIL() << "a missing font was accepted";
@@ -100,7 +81,7 @@ TEST(RenderTextFont, MissingOrBrokenFontsFailNamingThePlace) {
         }
     }
     std::ofstream(dir / "junk.ttf") << "not a font";
-    FontSetting setting((dir / "junk.ttf").string());
+    fftest::EnvOverride setting("FIVEFOLD_FONT", (dir / "junk.ttf").string());
     try {
         ff::TextEngine::create();
         FAIL() << "a broken font was accepted";

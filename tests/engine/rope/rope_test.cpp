@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include "tests/support/stepping.h"
 
 namespace {
 
@@ -43,10 +44,6 @@ protected:
         return r;
     }
 
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) world.step();
-    }
-
     void expectConnected(const ff::Rope& r, float tolerance) {
         const float segment = r.restLength() / static_cast<float>(r.points().size() - 1);
         for (std::size_t i = 1; i < r.points().size(); ++i)
@@ -73,13 +70,13 @@ TEST_F(RopeTest, DisabledRopeLiesStraightAndStaysStill) {
 
     const std::vector<glm::vec3> before = r.points();
     end.transform().setPosition({9, 9, 9});  // a disabled rope does not chase its anchors
-    frames(120);
+    fftest::steps(world, 120);
     EXPECT_EQ(r.points(), before);
 }
 
 TEST_F(RopeTest, EnabledRopeSagsUnderGravityAndStaysConnected) {
     ff::Rope& r = rope(true);
-    frames(120);
+    fftest::steps(world, 120);
     const glm::vec3 middle = r.points()[kSegments / 2];
     EXPECT_LT(middle.y, kStart.y - 0.3f) << "sags below the anchors' line";
     EXPECT_GT(middle.y, kStart.y - r.restLength() / 2.0f) << "no lower than the rope allows";
@@ -90,13 +87,13 @@ TEST_F(RopeTest, EnabledRopeSagsUnderGravityAndStaysConnected) {
 
 TEST_F(RopeTest, EndsFollowAMovingAnchor) {
     ff::Rope& r = rope(true);
-    frames(30);
+    fftest::steps(world, 30);
     // A tug: the end anchor is pulled back and sideways over a second.
     for (int i = 1; i <= 60; ++i) {
         end.transform().setPosition(glm::mix(kEnd, glm::vec3(1, 5, 2), i / 60.0f));
-        frames(1);
+        fftest::steps(world, 1);
     }
-    frames(60);
+    fftest::steps(world, 60);
     expectConnected(r, 0.02f);
     EXPECT_LT(r.points()[kSegments / 2].y, kStart.y - 0.3f);
 }
@@ -105,7 +102,7 @@ TEST_F(RopeTest, SegmentObjectsAreChildCylindersBetweenConsecutivePoints) {
     ff::Rope& r = rope(true);
     r.radius = 0.1f;
     r.color = {1, 0, 0, 1};
-    frames(45);
+    fftest::steps(world, 45);
     ASSERT_EQ(r.segmentObjects().size(), static_cast<std::size_t>(kSegments));
     EXPECT_EQ(holder.childCount(), static_cast<std::size_t>(kSegments));
     for (std::size_t i = 0; i < r.segmentObjects().size(); ++i) {
@@ -132,10 +129,10 @@ TEST_F(RopeTest, ChangingTheSegmentCountRebuildsTheChain) {
     };
     const Case cases[] = {{4, 4}, {12, 12}, {0, 1}, {-5, 1}, {100000, ff::Rope::kMaxSegments}};
     ff::Rope& r = rope(true);
-    frames(2);
+    fftest::steps(world, 2);
     for (const Case& c : cases) {
         r.segments = c.segments;
-        frames(2);
+        fftest::steps(world, 2);
         EXPECT_EQ(r.points().size(), c.expected + 1) << c.segments;
         EXPECT_EQ(holder.childCount(), c.expected) << c.segments;
         // A single segment between pinned ends cannot take up its slack.
@@ -154,16 +151,16 @@ TEST_F(RopeTest, RemovalTakesTheSegmentsAlong) {
     };
     for (const Case& c : cases) {
         ff::Rope& r = rope(true);
-        frames(5);
+        fftest::steps(world, 5);
         const std::vector<ff::Ref<ff::GameObject>> segments = r.segmentObjects();
         const ff::Ref<ff::GameObject> owner = holder;
         c.remove(world, r);
-        frames(1);
+        fftest::steps(world, 1);
         for (const auto& segment : segments) EXPECT_FALSE(segment) << c.what;
         if (owner) {
             EXPECT_EQ(holder.childCount(), 0u) << c.what;
         }
-        frames(5);  // the anchors stay fine without their rope
+        fftest::steps(world, 5);  // the anchors stay fine without their rope
         EXPECT_TRUE(ff::Ref<ff::GameObject>(start)) << c.what;
     }
 }
@@ -171,11 +168,11 @@ TEST_F(RopeTest, RemovalTakesTheSegmentsAlong) {
 TEST_F(RopeTest, MissingAnchorsPinTheEndsAtTheRopeObject) {
     auto& r = holder.addComponent<ff::Rope>();
     r.endAnchor = end;
-    frames(60);
+    fftest::steps(world, 60);
     expectNear(r.points().front(), holder.transform().position(), 1e-5f, "free start");
     expectNear(r.points().back(), kEnd, 1e-5f, "anchored end");
     world.destroy(end);
-    frames(60);
+    fftest::steps(world, 60);
     expectNear(r.points().back(), holder.transform().position(), 1e-5f, "anchor removed");
 }
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/env_override.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -32,15 +33,6 @@ using ff::SaveStoreError;
 using ff::SaveValue;
 using ff::SqliteKvStore;
 using ff::SyncMode;
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string randomBytes(std::size_t n, unsigned seed) {
     std::mt19937 gen(seed);
@@ -109,28 +101,6 @@ public:
 private:
     std::ostringstream out_;
     std::shared_ptr<spdlog::logger> previous_;
-};
-
-// Sets (or with nullopt unsets) an environment variable, restoring it afterwards.
-class EnvOverride {
-public:
-    EnvOverride(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        apply(value);
-    }
-    ~EnvOverride() { apply(old_); }
-    EnvOverride(const EnvOverride&) = delete;
-    EnvOverride& operator=(const EnvOverride&) = delete;
-
-private:
-    void apply(const std::optional<std::string>& value) {
-        if (value)
-            setenv(name_, value->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    const char* name_;
-    std::optional<std::string> old_;
 };
 
 // A forked child running body; its return value is the exit code. Killed and reaped if the
@@ -341,8 +311,8 @@ TEST(SqliteKvStoreDamaged, AnUnusableFileIsSetAsideAndReplacedByAnEmptyStore) {
     const Case cases[] = {
         {"random garbage with a garbage -wal",
          [](const fs::path& p) {
-             writeBytes(p, randomBytes(8192, 1));
-             writeBytes(p.string() + "-wal", randomBytes(4096, 2));
+             fftest::writeFile(p, randomBytes(8192, 1));
+             fftest::writeFile(p.string() + "-wal", randomBytes(4096, 2));
          },
          "not a database"},
         {"a real store cut in half",
@@ -379,9 +349,9 @@ TEST(SqliteKvStoreDamaged, AnUnusableFileIsSetAsideAndReplacedByAnEmptyStore) {
         fftest::TempDir dir;
         const fs::path path = dir / "save.db";
         c.make(path);
-        const std::string original = readBytes(path);
+        const std::string original = fftest::readFile(path);
         const bool hadWal = fs::exists(path.string() + "-wal");
-        const std::string originalWal = hadWal ? readBytes(path.string() + "-wal") : "";
+        const std::string originalWal = hadWal ? fftest::readFile(path.string() + "-wal") : "";
 
         LogCapture log;
         auto store = SqliteKvStore::open(path);
@@ -392,9 +362,9 @@ TEST(SqliteKvStoreDamaged, AnUnusableFileIsSetAsideAndReplacedByAnEmptyStore) {
             << aside[0];
         const fs::path asidePath = dir / aside[0];
         // Compared as booleans: a byte dump of a damaged file helps no one.
-        EXPECT_TRUE(readBytes(asidePath) == original) << "the set-aside file is not the original";
+        EXPECT_TRUE(fftest::readFile(asidePath) == original) << "the set-aside file is not the original";
         if (hadWal) {
-            EXPECT_TRUE(readBytes(asidePath.string() + "-wal") == originalWal)
+            EXPECT_TRUE(fftest::readFile(asidePath.string() + "-wal") == originalWal)
                 << "the set-aside -wal is not the original";
         }
 
@@ -422,11 +392,11 @@ TEST(SqliteKvStoreDamaged, EachDamagedFileGetsItsOwnAsideName) {
     LogCapture log;
     // Usually within one second, so the second aside needs the counter.
     for (unsigned seed : {1u, 2u, 3u}) {
-        writeBytes(path, randomBytes(4096, seed));
+        fftest::writeFile(path, randomBytes(4096, seed));
         SqliteKvStore::open(path);
     }
     std::vector<std::string> contents;
-    for (const std::string& name : asides(dir.path())) contents.push_back(readBytes(dir / name));
+    for (const std::string& name : asides(dir.path())) contents.push_back(fftest::readFile(dir / name));
     std::sort(contents.begin(), contents.end());
     std::vector<std::string> expected = {randomBytes(4096, 1), randomBytes(4096, 2),
                                          randomBytes(4096, 3)};
@@ -510,7 +480,7 @@ TEST(SqliteKvStoreOpen, AnUnusableLocationThrowsNamingThePath) {
     const Case cases[] = {
         {"under a regular file",
          [](const fftest::TempDir& d) {
-             writeBytes(d / "file", "not a directory");
+             fftest::writeFile(d / "file", "not a directory");
              return d / "file" / "fivefold" / "save.db";
          }},
         {"a directory where the file should be",
@@ -542,16 +512,16 @@ TEST(DefaultSavePath, FollowsXdgDataHomeThenHome) {
         {std::nullopt, "/home/player/.local/share/fivefold/save.db"},
         {"relative/data", "/home/player/.local/share/fivefold/save.db"},
     };
-    EnvOverride home("HOME", "/home/player");
+    fftest::EnvOverride home("HOME", "/home/player");
     for (const Case& c : cases) {
-        EnvOverride xdg("XDG_DATA_HOME", c.xdg);
+        fftest::EnvOverride xdg("XDG_DATA_HOME", c.xdg);
         EXPECT_EQ(ff::defaultSavePath(), c.expected) << c.xdg.value_or("(unset)");
     }
 }
 
 TEST(DefaultSavePath, ThrowsWhenNeitherVariableIsSet) {
-    EnvOverride home("HOME", std::nullopt);
-    EnvOverride xdg("XDG_DATA_HOME", std::nullopt);
+    fftest::EnvOverride home("HOME", std::nullopt);
+    fftest::EnvOverride xdg("XDG_DATA_HOME", std::nullopt);
     const std::string message = messageOf([] { ff::defaultSavePath(); });
     EXPECT_NE(message.find("HOME"), std::string::npos) << message;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene_data.h"
+#include "tests/support/own_data.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/trace.h"
 
@@ -88,7 +89,7 @@ ff::ProjectSettings projectSettings() {
     return settings;
 }
 
-class SceneDataTest : public ::testing::Test {
+class SceneDataTest : public ::testing::Test, protected fftest::OwnData {
 protected:
     SceneDataTest() {
         trace().clear();
@@ -134,11 +135,7 @@ protected:
             {"name": "New2", "components": [{"type": "Tracer", "fields": {"label": "new2"}}]}]})");
         write("scenes/unlisted.json", R"({"objects": [{"name": "Elsewhere"}]})");
         write("templates/bullet.json", R"({"template": {"name": "Bullet"}})");
-        store = std::make_unique<ff::AssetStore>(world, dir / "data");
-    }
-
-    void write(const std::string& relative, const std::string& text) {
-        writeFile(dir / "data" / relative, text);
+        store = std::make_unique<ff::AssetStore>(world, data());
     }
 
     // Parses and spawns without the store's frame timing.
@@ -165,7 +162,6 @@ protected:
         return names;
     }
 
-    fftest::TempDir dir;
     ff::World world{projectSettings()};
     std::unique_ptr<ff::AssetStore> store;  // goes before the world
 };

@@ -12,7 +12,9 @@
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
 #include "engine/visual/camera.h"
+#include "tests/support/own_data.h"
 #include "tests/support/quiet_log.h"
+#include "tests/support/stepping.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -20,7 +22,7 @@ namespace {
 constexpr ff::Ticks kFrame = ff::kTicksPerSecond / 10;  // every frame is 0.1 s
 constexpr int kBadFiles = 12;
 
-class TimelineTest : public ::testing::Test {
+class TimelineTest : public ::testing::Test, protected fftest::OwnData {
 protected:
     TimelineTest() {
         fftest::quietLog();
@@ -47,14 +49,10 @@ protected:
         write("templates/director.json", R"({"template": {"name": "Director", "components": [
             {"type": "TimelinePlayer",
              "fields": {"timeline": {"asset": "Cut"}, "playOnCreate": true}}]}})");
-        store = std::make_shared<ff::AssetStore>(world, dir / "data");
+        store = std::make_shared<ff::AssetStore>(world, data());
         world.provide<ff::AssetStore>(store);
         world.setClock(std::make_unique<ff::VirtualClock>(kFrame));
         world.step();
-    }
-
-    void write(const std::string& relative, const std::string& text) {
-        fftest::writeFile(dir / "data" / relative, text);
     }
 
     // A player on "Director" for the timeline text, played from the start.
@@ -67,11 +65,6 @@ protected:
         return player;
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) world.step();
-    }
-
-    fftest::TempDir dir;
     ff::World world;
     std::shared_ptr<ff::AssetStore> store;
 };
@@ -81,13 +74,13 @@ TEST_F(TimelineTest, ActivationFollowsItsRanges) {
     play(R"({"duration": 1, "tracks": [
         {"type": "activation", "target": "Door", "ranges": [{"start": 0.3, "end": 0.6}]}]})");
     EXPECT_FALSE(door.activeSelf());  // the first frame applies at once
-    frames(2);
+    fftest::steps(world, 2);
     EXPECT_FALSE(door.activeSelf());
-    frames(1);  // 0.3 s
+    fftest::steps(world, 1);  // 0.3 s
     EXPECT_TRUE(door.activeSelf());
-    frames(2);
+    fftest::steps(world, 2);
     EXPECT_TRUE(door.activeSelf());
-    frames(1);  // 0.6 s
+    fftest::steps(world, 1);  // 0.6 s
     EXPECT_FALSE(door.activeSelf());
 }
 
@@ -104,7 +97,7 @@ TEST_F(TimelineTest, TransformKeysInterpolateOnAPathBelowThePlayer) {
     player.setTimeline(store->loadNow<ff::Timeline>("Cut"));
     player.play();
     EXPECT_EQ(hand.transform().localScale(), glm::vec3(3.0f));  // held before its only key
-    frames(5);
+    fftest::steps(world, 5);
     const ff::Transform& t = hand.transform();
     EXPECT_NEAR(t.localPosition().x, 1.0f, 1e-5f);
     EXPECT_NEAR(t.localPosition().z, -2.0f, 1e-5f);
@@ -116,14 +109,14 @@ TEST_F(TimelineTest, AnimationCuesRequestTheirStatesAtTheirTimes) {
     ff::Animator& animator = *doll.getComponent<ff::Animator>();
     play(R"({"duration": 2, "tracks": [{"type": "animation", "target": "Doll", "cues": [
         {"time": 0.2, "state": "Crouch"}, {"time": 0.5, "state": "Stand", "crossFade": 0.5}]}]})");
-    frames(1);
+    fftest::steps(world, 1);
     EXPECT_EQ(animator.currentState(), "Stand");
-    frames(1);  // 0.2 s
+    fftest::steps(world, 1);  // 0.2 s
     EXPECT_EQ(animator.currentState(), "Crouch");
     EXPECT_FALSE(animator.isBlending());
-    frames(2);
+    fftest::steps(world, 2);
     EXPECT_FALSE(animator.isBlending());
-    frames(1);  // 0.5 s
+    fftest::steps(world, 1);  // 0.5 s
     EXPECT_TRUE(animator.isBlending());
     EXPECT_EQ(animator.blendTarget(), "Stand");
 }
@@ -138,9 +131,9 @@ TEST_F(TimelineTest, CameraShotsSwitchTheMainCamera) {
     EXPECT_TRUE(a.isMain);
     EXPECT_FALSE(b.isMain);
     EXPECT_EQ(ff::Camera::main(world), &a);
-    frames(3);
+    fftest::steps(world, 3);
     EXPECT_EQ(ff::Camera::main(world), &a);
-    frames(1);  // 0.4 s
+    fftest::steps(world, 1);  // 0.4 s
     EXPECT_TRUE(b.enabled());
     EXPECT_TRUE(b.isMain);
     EXPECT_FALSE(a.isMain);
@@ -161,7 +154,7 @@ TEST_P(TimelineClockTest, AdvancesOnItsClock) {
     world.step();  // the scale takes effect from the next frame
     ff::TimelinePlayer& player =
         play(std::string(R"({"duration": 2, "timeScale": ")") + c.clock + R"(", "tracks": []})");
-    frames(5);
+    fftest::steps(world, 5);
     EXPECT_NEAR(player.time(), c.expected, 1e-9);
     EXPECT_TRUE(player.isPlaying());
 }
@@ -188,10 +181,10 @@ TEST_P(TimelineEndTest, HoldsTheLastFrameOrLoops) {
         play(std::string(R"({"duration": 0.5, "loop": )") + (c.loop ? "true" : "false") +
              R"(, "tracks": [{"type": "transform", "target": "Box", "keys": [
                 {"time": 0, "position": [0, 0, 0]}, {"time": 0.5, "position": [1, 0, 0]}]}]})");
-    frames(7);
+    fftest::steps(world, 7);
     EXPECT_EQ(player.isPlaying(), c.playing);
     EXPECT_NEAR(box.transform().localPosition().x, c.x, 1e-5f);
-    frames(3);
+    fftest::steps(world, 3);
     if (!c.loop) {
         EXPECT_NEAR(box.transform().localPosition().x, 1.0f, 1e-5f);
     }
@@ -205,14 +198,14 @@ TEST_F(TimelineTest, StopLeavesTheFrameAndPlayRestarts) {
     ff::TimelinePlayer& player = play(R"({"duration": 1, "tracks": [{"type": "transform",
         "target": "Box",
         "keys": [{"time": 0, "scale": [1, 1, 1]}, {"time": 1, "scale": [2, 2, 2]}]}]})");
-    frames(3);
+    fftest::steps(world, 3);
     player.stop();
     EXPECT_FALSE(player.isPlaying());
-    frames(3);
+    fftest::steps(world, 3);
     EXPECT_NEAR(box.transform().localScale().x, 1.3f, 1e-5f);
     player.play();
     EXPECT_EQ(box.transform().localScale(), glm::vec3(1.0f));
-    frames(1);
+    fftest::steps(world, 1);
     EXPECT_NEAR(box.transform().localScale().x, 1.1f, 1e-5f);
 }
 
@@ -223,7 +216,7 @@ TEST_F(TimelineTest, PlaysOnCreationFromTemplateData) {
     ASSERT_NE(player, nullptr);
     ASSERT_NE(player->loaded(), nullptr);
     EXPECT_TRUE(player->isPlaying());
-    frames(2);
+    fftest::steps(world, 2);
     EXPECT_NEAR(player->time(), 0.2, 1e-9);
 }
 
@@ -232,7 +225,7 @@ TEST_F(TimelineTest, MissingTargetsAreSkipped) {
         {"type": "activation", "target": "Nobody", "ranges": [{"start": 0, "end": 1}]},
         {"type": "animation", "target": "Nobody", "cues": [{"time": 0.1, "state": "Run"}]},
         {"type": "camera", "shots": [{"time": 0.1, "camera": "Nowhere"}]}]})");
-    frames(3);
+    fftest::steps(world, 3);
     EXPECT_TRUE(player.isPlaying());
 }
 

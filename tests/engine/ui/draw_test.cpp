@@ -3,10 +3,9 @@
 #include "tests/support/sprites.h"
 #include "engine/render/image.h"
 #include "tests/engine/ui/ui_fixture.h"
+#include "tests/support/env_override.h"
 
 #include <glm/gtc/constants.hpp>
-
-#include <cstdlib>
 
 namespace {
 
@@ -94,10 +93,7 @@ TEST_F(UIDraw, SpritesSlicesAndFillsArePassedOn) {
     EXPECT_EQ(list.items[1].quad.sprite, nullptr);  // drawn as a plain colour
     EXPECT_FALSE(list.items[1].quad.sliced);
     draw();
-    int warnings = 0;
-    for (const auto& line : ff::log::since(0).lines)
-        warnings += line.text.find("ui_test_no_such_sprite") != std::string::npos;
-    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(fftest::logged("ui_test_no_such_sprite").size(), 1u);
 }
 
 TEST_F(UIDraw, ColoursAreTintedByTheirControlAndFadedByTheirPanel) {
@@ -173,23 +169,17 @@ TEST_F(UIDraw, TextIsBrokenIntoLinesCentredInItsRect) {
 }
 
 TEST_F(UIDraw, WithoutAFontTextIsEstimatedAndTheWarningComesOnce) {
-    const char* saved = std::getenv("FIVEFOLD_FONT");
-    const std::string previous = saved ? saved : "";
-    ::setenv("FIVEFOLD_FONT", "/no/such/font.ttf", 1);
-    ui.setTextEngine(nullptr);
-    const vec2 size = ui.measureText("abcd", 20.0f, false);
-    ui.measureText("ab", 20.0f, false);
-    if (saved)
-        ::setenv("FIVEFOLD_FONT", previous.c_str(), 1);
-    else
-        ::unsetenv("FIVEFOLD_FONT");
+    vec2 size;
+    {
+        fftest::EnvOverride font("FIVEFOLD_FONT", "/no/such/font.ttf");
+        ui.setTextEngine(nullptr);
+        size = ui.measureText("abcd", 20.0f, false);
+        ui.measureText("ab", 20.0f, false);
+    }
     EXPECT_GT(size.x, 20.0f * 2);
     EXPECT_LT(size.x, 20.0f * 4);
     EXPECT_GE(size.y, 20.0f);
-    int warnings = 0;
-    for (const auto& line : ff::log::since(0).lines)
-        warnings += line.text.find("estimated") != std::string::npos;
-    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(fftest::logged("estimated").size(), 1u);
 }
 
 }  // namespace

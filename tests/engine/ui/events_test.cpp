@@ -163,10 +163,7 @@ TEST_F(UIEvents, AThrowingListenerIsLoggedAndTheFrameGoesOn) {
     ff::Button& button = buttonAt("B", kCentre, {200, 200});
     button.onClick.addListener([] { throw std::runtime_error("boom"); });
     EXPECT_NO_THROW(click(kCentre));
-    bool logged = false;
-    for (const auto& line : ff::log::since(0).lines)
-        logged = logged || line.text.find("boom") != std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_FALSE(fftest::logged("boom").empty());
 }
 
 // --- listeners ---------------------------------------------------------------------------
@@ -234,10 +231,7 @@ TEST_F(UIListeners, ADataListenerWhoseTargetIsGoneWarnsAndDoesNothingElse) {
     const auto roots = load(kScene);
     world.destroyImmediate(*roots[0]);
     EXPECT_NO_THROW(click(kCentre));
-    bool warned = false;
-    for (const auto& line : ff::log::since(0).lines)
-        warned = warned || (line.level == ff::log::Level::Warning && line.text.find("gone") != std::string::npos);
-    EXPECT_TRUE(warned);
+    EXPECT_FALSE(fftest::logged("gone", ff::log::Level::Warning).empty());
 }
 
 TEST_F(UIListeners, BadDataListenersAreRejectedWithTheirPlace) {

@@ -10,26 +10,15 @@
 #include "engine/ui/rect.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_system.h"
+#include "tests/support/fixed_text.h"
 #include "tests/support/quiet_log.h"
+#include "tests/support/stepping.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 
 namespace fftest {
-
-// Every character is half the pixel size wide; a line is the pixel size high.
-class FixedText : public ff::TextEngine {
-public:
-    glm::vec2 measure(std::string_view text, float pixelSize, bool) override {
-        return {0.5f * pixelSize * static_cast<float>(text.size()), pixelSize};
-    }
-    ff::Image rasterize(std::string_view, float, bool) override { return {}; }
-    const std::filesystem::path& fontPath() const override { return path_; }
-
-private:
-    std::filesystem::path path_ = "fixed";
-};
 
 class UiWorld : public ::testing::Test {
 protected:
@@ -84,9 +73,7 @@ protected:
         pointer(ff::PointerAction::Up, at);
         world.step();
     }
-    void steps(int frames) {
-        for (int i = 0; i < frames; ++i) world.step();
-    }
+    void steps(int frames) { fftest::steps(world, frames); }
 
     ff::World world;
     ff::UiSystem& ui = ff::UiSystem::of(world);

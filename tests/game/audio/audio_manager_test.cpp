@@ -31,11 +31,10 @@ class AudioManagerTest : public fftest::ShellWorld {
 protected:
     // The manager comes from a scene file, as the game's boot scene holds it.
     AudioManagerTest() {
-        ff::registerEngineTypes();
         json catalogue = {{"Sound", {{"type", "scene"}, {"file", "sound.json"}}}};
         for (const Sound& s : kSounds) {
             catalogue[s.name] = {{"type", "audio"}, {"file", std::string("audio/") + s.file}};
-            fftest::writeBytes(
+            fftest::writeFile(
                 data() / "audio" / s.file,
                 fftest::wavBytes(std::vector<int>(static_cast<std::size_t>(s.seconds * 1000)), 1000,
                                  1));
@@ -43,7 +42,7 @@ protected:
         write("catalog.json", json{{"assets", catalogue}}.dump());
         write("sound.json", R"({"objects": [{"name": "Managers", "components": [
             {"type": "ResManager"}, {"type": "AudioManager"}]}]})");
-        open({"Sound"});
+        open(fftest::WorldParts().scenes({"Sound"}));
         world->provide<ff::AudioBackend>(backend);
         steps(1);
     }

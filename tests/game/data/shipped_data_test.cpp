@@ -125,7 +125,7 @@ constexpr float kOutermostSpawnX = 50.0f;
 
 class ShippedData : public fftest::ShellWorld {
 protected:
-    ShippedData() { openShipped(); }
+    ShippedData() { open(fftest::WorldParts().shippedData()); }
 
     // The asset, once its load has completed in a later frame; null (with a failure) otherwise.
     template <typename T>
@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(EveryGame, ShippedGameStart,
                                            GameStart{"SmashFangBao", "00:30"}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
-TEST_F(ShippedData, TheBootFilesEveryControlInTheRegistryAndShowsOnlyTheLoadingView) {
+TEST_F(ShippedData, TheBootFilesEveryControlInTheRegistryAndHasNoDataProblemToReport) {
     (void)assets->loadScene("Boot");
     steps(2);
     const UIManager& ui = UIManager::Instance(*world);
@@ -325,9 +325,6 @@ TEST_F(ShippedData, TheBootFilesEveryControlInTheRegistryAndShowsOnlyTheLoadingV
     for (const Kind& kind : lookedUp())
         for (const std::string& name : kind.names)
             EXPECT_TRUE(registered.at(kind.componentType)(name)) << kind.componentType << " \"" << name << "\"";
-    for (const auto& [name, view] : ui.uIViewDic)
-        EXPECT_EQ(view->gameObject().activeInHierarchy(), name == "View - Loading") << name;
-    for (const auto& [name, popup] : ui.uIPopupDic) EXPECT_FALSE(popup->gameObject().activeInHierarchy()) << name;
     EXPECT_EQ(UIManager::LookUp(ui.textLabelDic, fivefold::kLoadingScreen.label)->text, "")
         << "the shipped data is complete, so the loading screen has nothing to report";
 }

@@ -4,10 +4,7 @@
 #include "game/monetize/ad_manager.h"
 
 #include "engine/scene/world.h"
-#include "game/monetize/sdk_stand_ins.h"
-#include "tests/support/quiet_log.h"
-
-#include <gtest/gtest.h>
+#include "tests/game/monetize/monetize_test_support.h"
 
 #include <functional>
 #include <string>
@@ -18,20 +15,11 @@ namespace {
 using fivefold::AdCallback;
 using fivefold::AdManager;
 
-class AdFacade : public ::testing::Test {
+class AdFacade : public fftest::MonetizeTest {
 protected:
-    AdFacade() {
-        fftest::quietLog();
-        fivefold::installMonetize(*world);
-    }
-    fivefold::AdSlots& adSlots() const { return AdManager::Slots(*world); }
-
     // Warning lines "Sdk Init fail!" logged since the fixture was made.
     static int initFailWarnings() {
-        int n = 0;
-        for (const ff::log::Line& line : ff::log::since(0).lines)
-            if (line.text == "Sdk Init fail!" && line.level == ff::log::Level::Warning) ++n;
-        return n;
+        return static_cast<int>(fftest::logged("Sdk Init fail!", ff::log::Level::Warning).size());
     }
 
     // Fills every slot with a recorder, the way the adapter does once its SDK has started.
@@ -61,7 +49,6 @@ protected:
         };
     }
 
-    std::unique_ptr<ff::World> world = std::make_unique<ff::World>();
     std::vector<std::string> calls;  // what reached the slots, in order
     AdCallback pending;              // the completion callback a filled interstitial slot kept
     AdCallback rvReward, rvNotReady;

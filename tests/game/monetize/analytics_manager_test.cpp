@@ -5,7 +5,6 @@
 #include "game/monetize/tracking_proxy.h"
 
 #include "engine/scene/world.h"
-#include "game/registration.h"
 #include "tests/game/monetize/monetize_test_support.h"
 
 #include <thread>
@@ -14,8 +13,6 @@ namespace {
 
 class AnalyticsStartUp : public fftest::MonetizeTest {
 protected:
-    AnalyticsStartUp() { fivefold::registerMonetize(); }
-
     // Creates the component (its creation hook asks for the check) and waits for the callback.
     void createAndSettle() {
         world->createObject("Analytics").addComponent<fivefold::AnalyticsManager>();
@@ -33,12 +30,9 @@ TEST_F(AnalyticsStartUp, MissingDependenciesAreLoggedWithTheStatusAndTheSdkStays
     analytics().setDependencyReport(sdk::analytics::DependencyStatus::Missing);
     createAndSettle();
     EXPECT_FALSE(analytics().isStarted());
-    const auto errors = logged("Not all analytics dependencies could be resolved: Missing");
-    ASSERT_EQ(errors.size(), 1u);
-    bool atErrorLevel = false;
-    for (const ff::log::Line& line : ff::log::since(0).lines)
-        atErrorLevel |= line.text == errors[0] && line.level == ff::log::Level::Error;
-    EXPECT_TRUE(atErrorLevel);
+    const std::string report = "Not all analytics dependencies could be resolved: Missing";
+    EXPECT_EQ(logged(report).size(), 1u);
+    EXPECT_EQ(fftest::logged(report, ff::log::Level::Error).size(), 1u) << "at error level";
 
     // The game goes on, and its events still reach both SDKs.
     fivefold::TrackingProxy::Track(*world, "Level Start", "1,0");

@@ -6,17 +6,28 @@
 
 #include "engine/app/app.h"
 #include "engine/app/control.h"
+#include "game/monetize/sdk_stand_ins.h"
 #include "game/registration.h"
-#include "tests/game/monetize/monetize_test_support.h"
 #include "tests/support/game_run.h"
+#include "tests/support/own_data.h"
+#include "tests/support/quiet_log.h"
+#include "tests/support/scene_desc.h"
 
 namespace {
 
 using fivefold::TrackingProxy;
 using nlohmann::json;
 
-class EventCommands : public fftest::MonetizeTest {
+class EventCommands : public ::testing::Test, protected fftest::OwnData {
 protected:
+    EventCommands() { fftest::quietLog(); }
+
+    // data/: one scene "Boot" whose object "Analytics" holds an AnalyticsManager.
+    std::filesystem::path analyticsData() const {
+        writeProject({"Boot"});
+        writeScene("Boot", {fftest::desc::object("Analytics", {"AnalyticsManager"})});
+        return data();
+    }
     // A headless run over the one-scene data, its save at dir/save.db, with the monetize
     // module's types and commands.
     std::unique_ptr<ff::App> startApp() const {
@@ -92,7 +103,7 @@ TEST_F(EventCommands, AnalyticsSetsWhatTheCheckOfTheNextStartUpReports) {
         ask(control, {{"cmd", "step"}, {"frames", 1}});  // the scene, and its check, arrive
         EXPECT_EQ(ask(control, {{"cmd", "analytics"}}),
                   (json{{"ok", true}, {"dependencies", "missing"}, {"started", false}}));
-        EXPECT_EQ(logged("Not all analytics dependencies could be resolved: Missing").size(), 1u);
+        EXPECT_EQ(fftest::logged("Not all analytics dependencies could be resolved: Missing").size(), 1u);
     }
     {
         auto app = startApp();
@@ -129,8 +140,7 @@ TEST_F(EventCommands, EndToEndTheDependencyReportDecidesWhetherTheSdkStarts) {
         fftest::ask(p, {{"cmd", "step"}, {"frames", 2}});
         EXPECT_EQ(fftest::ask(p, {{"cmd", "analytics"}})["started"], available) << dependencies;
         bool logged = false;
-        const json log = fftest::ask(p, {{"cmd", "log"}, {"since", 0}});
-        for (const json& line : log["lines"])
+        for (const json& line : fftest::runLog(p))
             logged |= line["text"] == "Not all analytics dependencies could be resolved: Missing" &&
                       line["level"] == "error";
         EXPECT_EQ(logged, !available) << dependencies;

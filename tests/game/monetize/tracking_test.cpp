@@ -7,6 +7,7 @@
 #include "engine/app/options.h"
 #include "engine/scene/world.h"
 #include "tests/game/monetize/monetize_test_support.h"
+#include "tests/support/json_lines.h"
 
 #include <algorithm>
 #include <optional>
@@ -71,7 +72,7 @@ TEST_F(Tracking, EventsAreWrittenBesideTheSaveWithAbsentValuesAsNull) {
     TrackingProxy::Track(*run, "Level Win", "7,6");
     TrackingProxy::Track(*run, "Level_Achieved_2", std::nullopt);
 
-    const std::vector<json> lines = fileLines(eventsFile());
+    const std::vector<json> lines = fftest::jsonFileLines(eventsFile());
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], (json{{"sdk", "attribution"}, {"name", "Level Win"}, {"value", "7,6"},
                               {"values", {{"Level Win", "7,6"}}}}));
@@ -102,7 +103,7 @@ TEST_F(Tracking, TheFileIsAppendedRunAfterRunWhileMemoryHoldsThisRunOnly) {
     auto second = runWorld();  // the next process starts with nothing in memory
     TrackingProxy::Track(*second, "Level Lose", "1,1");
     std::vector<std::string> names;
-    for (const json& line : fileLines(eventsFile())) names.push_back(line["name"]);
+    for (const json& line : fftest::jsonFileLines(eventsFile())) names.push_back(line["name"]);
     EXPECT_EQ(names, (std::vector<std::string>{"Level Start", "Level Start", "Level Lose", "Level Lose"}));
     ASSERT_EQ(recorded(*second).size(), 2u);
     EXPECT_EQ(recorded(*second)[0].name, "Level Lose");
@@ -142,8 +143,7 @@ TEST_F(Tracking, PrintingEventsGivesOneEntryLinePerRecordAndNamesBadLines) {
     EXPECT_EQ(fivefold::printEvents(dir / "save.db", out, err), 0);
     EXPECT_EQ(err.str(), "");
     std::istringstream lines(out.str());
-    std::vector<json> entries;
-    for (std::string line; std::getline(lines, line);) entries.push_back(json::parse(line));
+    const std::vector<json> entries = fftest::jsonLines(lines);
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[1], (json{{"i", 1}, {"sdk", "analytics"}, {"name", "Show Ad Int"}, {"value", "2,5"}}));
     EXPECT_EQ(entries[2], (json{{"i", 2}, {"sdk", "attribution"}, {"name", "Level_Achieved_1"}, {"value", nullptr}}));

@@ -13,11 +13,7 @@ using fivefold::LoadingBar;
 
 class LoadingBarTest : public fftest::ShellWorld {
 protected:
-    LoadingBarTest() {
-        open({});
-        canvas = &world->createObject("Canvas");
-        canvas->addComponent<ff::Canvas>();
-    }
+    LoadingBarTest() { open(fftest::WorldParts().masterCanvas()); }
 
     // A bar object under the canvas, with or without the image it fills.
     LoadingBar& bar(float duration, bool withImage = true) {
@@ -34,7 +30,6 @@ protected:
     }
     float fill() const { return image->fillAmount; }
 
-    ff::GameObject* canvas = nullptr;
     ff::Ref<ff::UiImage> image;
 };
 

@@ -36,10 +36,8 @@ TEST_F(ReloadSceneToolTest, RReloadsTheSceneOnlyInDevelopmentRuns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "dev " << (c.dev ? (*c.dev ? "on" : "off") : "absent")
                                         << ", key " << c.key);
-        assets.reset();
-        world.reset();
-        save.reset();
-        open({"Arena"});
+        close();
+        open(fftest::WorldParts().scenes({"Arena"}));
         if (c.dev) {
             ff::RunOptions options;
             options.dev = *c.dev;
@@ -56,13 +54,12 @@ TEST_F(ReloadSceneToolTest, RReloadsTheSceneOnlyInDevelopmentRuns) {
 }
 
 // The real runner over a data directory whose only scene has the tool and a falling ball.
-class ReloadSceneToolRun : public ::testing::Test {
+class ReloadSceneToolRun : public ::testing::Test, protected fftest::OwnData {
 protected:
     void SetUp() override {
-        fftest::writeFile(dir / "data/project.json", R"({"tags": ["Untagged"], "scenes": ["Arena"]})");
-        fftest::writeFile(dir / "data/catalog.json",
-                          R"({"assets": {"Arena": {"type": "scene", "file": "scenes/arena.json"}}})");
-        fftest::writeFile(dir / "data/scenes/arena.json", R"({"objects": [
+        writeProject({"Arena"});
+        write("catalog.json", R"({"assets": {"Arena": {"type": "scene", "file": "scenes/arena.json"}}})");
+        write("scenes/arena.json", R"({"objects": [
             {"name": "Tools", "components": [{"type": "ReloadSceneTool"}]},
             {"name": "Ball", "position": [0, 10, 0], "components": [
                 {"type": "SphereCollider", "fields": {"radius": 0.5}},
@@ -70,11 +67,9 @@ protected:
     }
     // The ball's height after a second and a half of falling, a press of R and a few frames more.
     float heightAfterR(bool dev) {
-        std::vector<std::string> args{FIVEFOLD_EXE, "--headless", "--control", "--seed", "1",
-                                      "--save", (dir / "save.db").string(), "--data",
-                                      (dir / "data").string(), "--log-level", "warning"};
-        if (dev) args.push_back("--dev");
-        fftest::Process p(args);
+        std::vector<std::string> extra{"--control", "--seed", "1"};
+        if (dev) extra.push_back("--dev");
+        fftest::Process p(fftest::gameArgs(dir / "save.db", extra, data()));
         EXPECT_EQ(ask(p, {{"cmd", "step"}, {"frames", 90}})["ok"], true);
         EXPECT_EQ(ask(p, {{"cmd", "key"}, {"key", "r"}, {"action", "down"}})["ok"], true);
         EXPECT_EQ(ask(p, {{"cmd", "step"}, {"frames", 3}})["ok"], true);
@@ -83,7 +78,6 @@ protected:
         EXPECT_EQ(p.wait(), 0);
         return ball["position"][1].get<float>();
     }
-    fftest::TempDir dir;
 };
 
 TEST_F(ReloadSceneToolRun, TheDevFlagTurnsTheReloadKeyOn) {

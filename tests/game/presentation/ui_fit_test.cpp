@@ -12,12 +12,7 @@ namespace {
 
 class UiFitTest : public fftest::ShellWorld {
 protected:
-    void SetUp() override {
-        open({});
-        canvas = &world->createObject("Canvas");
-        canvas->addComponent<ff::Canvas>();
-    }
-    ff::GameObject* canvas = nullptr;
+    void SetUp() override { open(fftest::WorldParts().masterCanvas()); }
 };
 
 TEST_F(UiFitTest, OnlyScreensAtLeastTwoPointOneTallLowerTheRectOnce) {
@@ -61,24 +56,18 @@ TEST_F(UiFitTest, TheTwoStateButtonSwapsItsObjectsOnEachClick) {
         steps(1);
 
         const glm::vec2 centre = ff::UiSystem::of(*world).screenSize() * 0.5f;
-        auto click = [&] {
-            world->input().queuePointer(ff::PointerAction::Down, centre);
-            steps(1);
-            world->input().queuePointer(ff::PointerAction::Up, centre);
-            steps(1);
-        };
-        click();
+        tap(centre);
         EXPECT_EQ(toggle.isSelected, !startSelected);
         EXPECT_EQ(normal.activeSelf(), startSelected);
         EXPECT_EQ(selected.activeSelf(), !startSelected);
-        click();
+        tap(centre);
         EXPECT_EQ(toggle.isSelected, startSelected) << "two clicks return";
         EXPECT_EQ(normal.activeSelf(), !startSelected);
         EXPECT_EQ(selected.activeSelf(), startSelected);
 
         world->destroy(toggle);
         steps(1);
-        click();
+        tap(centre);
         EXPECT_EQ(normal.activeSelf(), !startSelected) << "a removed toggle no longer listens";
         world->destroy(button);
         steps(1);

@@ -19,83 +19,43 @@ using fivefold::SaveManager;
 using fivefold::UIManager;
 using nlohmann::json;
 
-json uiObject(const std::string& name, const std::string& type, json children = json::array()) {
-    json components = json::array({{{"type", "UIRect"}}});
-    if (!type.empty()) components.push_back({{"type", type}});
-    return {{"name", name}, {"components", components}, {"children", children}};
-}
-
-json label(const std::string& name) { return uiObject(name, "Text"); }
-
 // The boot scene: surviving managers, a canvas with the screens the shell uses, the GameIniter.
-json bootScene(const json& initerFields) {
-    json managers = json::array();
-    for (const char* type : {"SaveManager", "ResManager", "IDC", "LevelManager", "UIManager",
-                             "GameManager", "AdManager"})
-        managers.push_back({{"type", type}});
-    json canvas = {
-        {"name", "Canvas - MasterCanvas"},
-        {"survive", true},
-        {"components", json::array({{{"type", "Canvas"}}})},
-        {"children",
-         json::array({uiObject("View - Loading", "UIView", json::array({label("Loading message")})),
-                      uiObject("View - Main Menu", "UIView",
-                               json::array({label("Start title"), label("Main Menu message")})),
-                      uiObject("View - Store", "UIView"),
-                      uiObject("UIPopup - Victory", "UIPopup",
-                               json::array({label("Victory money"), label("RV CLAIM +MONEY"),
-                                            label("Normal Claim +MONEY")})),
-                      uiObject("UIPopup - Defeat", "UIPopup",
-                               json::array({label("Defeat money")}))})}};
-    return {{"objects",
-             json::array({{{"name", "Managers"}, {"survive", true}, {"components", managers}},
-                          canvas,
-                          {{"name", "Boot"},
-                           {"components",
-                            json::array({{{"type", "GameIniter"}, {"fields", initerFields}}})}}})}};
+fftest::desc::Objects bootScene(const json& initerFields) {
+    using namespace fftest::desc;
+    const json canvas = masterCanvas(
+        {view("View - Loading", {label("Loading message")}),
+         view("View - Main Menu", {label("Start title"), label("Main Menu message")}), view("View - Store"),
+         popup("UIPopup - Victory", {label("Victory money"), label("RV CLAIM +MONEY"), label("Normal Claim +MONEY")}),
+         popup("UIPopup - Defeat", {label("Defeat money")})});
+    json initer = object("Boot");
+    initer["components"] = json::array({{{"type", "GameIniter"}, {"fields", initerFields}}});
+    return {managers({"SaveManager", "ResManager", "IDC", "LevelManager", "UIManager", "GameManager", "AdManager"}),
+            canvas, initer};
 }
 
 class BootTest : public fftest::ShellWorld {
 protected:
     // Rounds 1 to 3 told apart by their player speed; the last round from "GameMaxLevelSO".
     void writeData(const json& initerFields = json::object(), int maxLevel = 3) {
-        json catalogue = {{"Boot", {{"type", "scene"}, {"file", "scenes/boot.json"}}},
-                          {"Hats", {{"type", "StoreItemListSO"}, {"file", "hats.json"}}},
-                          {"GameMaxLevelSO", {{"type", "GameMaxLevelSO"}, {"file", "max.json"}}}};
-        for (const char* scene : fivefold::kSceneCycle) {
-            catalogue[scene] = {{"type", "scene"}, {"file", std::string("scenes/") + scene + ".json"}};
-            write(std::string("scenes/") + scene + ".json",
-                  json{{"objects", json::array({{{"name", std::string(scene) + " Ground"}}})}}.dump());
-        }
-        for (int round = 1; round <= 3; ++round) {
-            catalogue[fivefold::RoundKey(round)] = {
-                {"type", "ConfigTableSO"}, {"file", "round" + std::to_string(round) + ".json"}};
-            write("round" + std::to_string(round) + ".json",
-                  json{{"playerMoveSpeed", round * 10.0}}.dump());
-        }
-        write("catalog.json", json{{"assets", catalogue}}.dump());
-        write("scenes/boot.json", bootScene(initerFields).dump());
-        write("hats.json", R"({"storeItemHome": [{"storeItemList": []}]})");
-        write("max.json", json{{"GameMaxLevel", maxLevel}}.dump());
+        writeScene("Boot", bootScene(initerFields));
+        for (const char* scene : fivefold::kSceneCycle)
+            writeScene(scene, {fftest::desc::object(std::string(scene) + " Ground")});
+        for (int round = 1; round <= 3; ++round)
+            writeAsset(fivefold::RoundKey(round), "ConfigTableSO", "round" + std::to_string(round) + ".json",
+                       json{{"playerMoveSpeed", round * 10.0}}.dump());
+        writeAsset("Hats", "StoreItemListSO", "hats.json", R"({"storeItemHome": [{"storeItemList": []}]})");
+        writeAsset("GameMaxLevelSO", "GameMaxLevelSO", "max.json", json{{"GameMaxLevel", maxLevel}}.dump());
     }
 
     void boot() {
         std::vector<std::string> scenes{"Boot"};
         scenes.insert(scenes.end(), fivefold::kSceneCycle.begin(), fivefold::kSceneCycle.end());
-        open(scenes);
+        open(fftest::WorldParts().scenes(scenes));
     }
 
-    std::string scene() const { return world->activeScene().name; }
     float tableSpeed() const {
         const auto& table = IDC::Instance(*world).configTableSO;
         return table ? table->playerMoveSpeed : -1.0f;
-    }
-    bool active(const std::string& name) const {
-        const ff::GameObject* o = world->find(name);
-        return o == nullptr ? false : o->activeInHierarchy();
-    }
-    std::string text(const std::string& name) const {
-        return UIManager::Instance(*world).textLabelDic.at(name)->text;
     }
     // Round 1 in the first game with the counters at their start; coins are left as they were.
     void expectStartingState() const {

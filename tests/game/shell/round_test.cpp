@@ -17,6 +17,7 @@ namespace {
 
 using fivefold::AdCallback;
 using fivefold::AdManager;
+using fftest::Tracked;
 
 struct CycleRow {
     const char* scene;

@@ -9,8 +9,8 @@ namespace {
 class SaveManagerTest : public fftest::ShellWorld {
 protected:
     void SetUp() override {
-        open({});
-        manager = &world->createObject("Managers").addComponent<fivefold::SaveManager>();
+        open(fftest::WorldParts().managers({"SaveManager"}));
+        manager = &fivefold::SaveManager::Instance(*world);
     }
     fivefold::SaveManager* manager = nullptr;
 };

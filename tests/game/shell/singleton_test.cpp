@@ -54,7 +54,7 @@ TEST_F(SingletonTest, LoadingTheSceneAgainKeepsTheSurvivingManagersRegistered) {
         {"name": "Saver", "survive": true, "components": [{"type": "SaveManager"}]},
         {"name": "Holder", "components": [{"type": "IDC"}]},
         {"name": "Resources", "components": [{"type": "ResManager"}]}]})");
-    open({"Boot"});
+    open(fftest::WorldParts().scenes({"Boot"}));
     steps(1);
     SaveManager* saver = &SaveManager::Instance(*world);
     IDC* holder = &IDC::Instance(*world);

@@ -219,7 +219,7 @@ TEST_F(CountdownSceneTest, ASceneFileSetsItsFields) {
         {"name": "Managers", "components": [{"type": "IDC"}]},
         {"name": "Countdown", "components": [{"type": "TimeManager", "fields":
             {"countdownTime": 75, "textObjName": "Clock", "isTimeScene0": true}}]}]})");
-    open({"WoodenMan"});
+    open(fftest::WorldParts().scenes({"WoodenMan"}));
     steps(1);
     const auto* timer = world->findObjectOfType<TimeManager>();
     ASSERT_NE(timer, nullptr);

@@ -21,16 +21,12 @@ namespace {
 class CharacterTemplates : public fftest::ShellWorld {
 protected:
     void SetUp() override {
-        openShipped();
-        ff::installPhysics(*world);
+        open(fftest::WorldParts().shippedData().physics());
         for (const fivefold::StoreItem& item :
              assets->loadNow<fivefold::StoreItemListSO>("Hats")->storeItemHome.at(0).storeItemList)
             hats.insert(item.Sprite);
     }
-    void TearDown() override {
-        assets.reset();
-        world.reset();
-    }
+    void TearDown() override { close(); }
 
     ff::GameObject& spawn(const std::string& key) { return ff::instantiate(*world, *assets->templateNow(key)); }
 

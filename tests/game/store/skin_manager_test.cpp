@@ -18,10 +18,9 @@ constexpr const char* kNoSuchObject = "场景中没有该物体";
 class SkinManagerTest : public fftest::ShellWorld {
 protected:
     void SetUp() override {
-        open({});
-        ff::GameObject& managers = world->createObject("Managers");
-        save_ = &managers.addComponent<fivefold::SaveManager>();
-        skins = &managers.addComponent<fivefold::SkinManager>();
+        open(fftest::WorldParts().managers({"SaveManager", "SkinManager"}));
+        save_ = &fivefold::SaveManager::Instance(*world);
+        skins = &fivefold::SkinManager::Instance(*world);
     }
 
     // A character whose head anchor carries the tag and one disabled renderer per hat.

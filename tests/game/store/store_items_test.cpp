@@ -17,10 +17,8 @@ protected:
     std::shared_ptr<const StoreItemListSO> load(const std::string& lists) {
         write("catalog.json", R"({"assets": {"Hats": {"type": "StoreItemListSO", "file": "store/hats.json"}}})");
         write("store/hats.json", R"({"storeItemHome": [)" + lists + "]}");
-        // A fresh world each time: the store goes before its world, the save store last.
-        assets.reset();
-        world.reset();
-        save.reset();
+        // A fresh world each time.
+        close();
         open({});
         return assets->loadNow<StoreItemListSO>("Hats");
     }
@@ -101,7 +99,7 @@ TEST_F(StoreItemsTest, AWrongShapeFailsTheFileNamingWhere) {
 class GameCatalogue : public fftest::ShellWorld {};
 
 TEST_F(GameCatalogue, TheHatsLoadWholeWithPicturesAndAMixOfPrices) {
-    openOver(FIVEFOLD_DATA_DIR, project({}));
+    open(fftest::WorldParts().shippedData());
     const auto catalogue = assets->loadNow<StoreItemListSO>("Hats");
     ASSERT_FALSE(catalogue->storeItemHome.empty());
     const auto& items = catalogue->storeItemHome.front().storeItemList;

@@ -5,7 +5,6 @@
 
 #include "game/monetize/ad_manager.h"
 #include "game/presentation/top_money_behaviour.h"
-#include "sdk/event_journal.h"
 
 #include <optional>
 #include <utility>
@@ -15,6 +14,8 @@ namespace {
 
 using fivefold::AdCallback;
 using fivefold::AdManager;
+
+using fftest::Tracked;
 
 class ResultPopupsTest : public fftest::UiGameWorld {
 protected:

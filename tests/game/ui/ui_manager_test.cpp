@@ -6,9 +6,6 @@
 #include "engine/ui/actions.h"
 #include "game/shell/time_manager.h"
 
-#include <fstream>
-#include <iterator>
-
 namespace {
 
 using fftest::UiGameWorld;
@@ -206,29 +203,17 @@ class VictoryParticleTest : public UiGameWorld {
 protected:
     void writeData() override {
         UiGameWorld::writeData();
-        write("templates/sparks.json", R"({"template": {
+        writeAsset("Victory Sparks", "template", "templates/sparks.json", R"({"template": {
             "name": "Victory Sparks", "position": [1, 2, 3], "rotation": [0, 90, 0],
             "children": [{"name": "Sparks", "components": [{"type": "ParticleEmitter",
                 "fields": {"playOnCreate": false, "emissionRate": 50}}]}]}})");
-        write("round_sparks.json", R"({"victoryParticleTemplate": {"template": "Victory Sparks"}})");
-        nlohmann::json catalogue = nlohmann::json::parse(readCatalogue());
-        catalogue["assets"]["Victory Sparks"] = {{"type", "template"}, {"file", "templates/sparks.json"}};
-        catalogue["assets"]["RoundSparks"] = {{"type", "ConfigTableSO"}, {"file", "round_sparks.json"}};
-        write("catalog.json", catalogue.dump());
-    }
-    std::string readCatalogue() const {
-        std::ifstream in(data() / "catalog.json");
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    void loadTable(const std::string& key) {
-        auto task = assets->load<fivefold::ConfigTableSO>(key);
-        for (int i = 0; i < 5 && !task.done(); ++i) steps(1);
-        fivefold::IDC::Instance(*world).configTableSO = task.result();
+        writeAsset("RoundSparks", "ConfigTableSO", "round_sparks.json",
+                   R"({"victoryParticleTemplate": {"template": "Victory Sparks"}})");
     }
 };
 
 TEST_F(VictoryParticleTest, ACopyOfTheTemplatePlaysWhereTheTemplateStands) {
-    loadTable("RoundSparks");
+    useTable("RoundSparks");
     ui().ShowVictoryParticle();
     ui().ShowVictoryParticle();
 
@@ -246,7 +231,7 @@ TEST_F(VictoryParticleTest, ACopyOfTheTemplatePlaysWhereTheTemplateStands) {
 }
 
 TEST_F(VictoryParticleTest, ATableWithoutAParticleTemplateIsReportedAndNothingIsCopied) {
-    loadTable("Round1");
+    useTable("Round1");
     const auto rootsBefore = world->roots().size();
     ui().ShowVictoryParticle();
     EXPECT_EQ(world->roots().size(), rootsBefore);

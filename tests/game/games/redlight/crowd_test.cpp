@@ -57,9 +57,7 @@ TEST_F(CrowdTest, ZeroDrawsItsCountFromTheWorldsGenerator) {
         begin(field);
         EXPECT_EQ(runners().size(), static_cast<std::size_t>(expected)) << "seed " << seed;
         counts.insert(runners().size());
-        assets.reset();  // before the world whose frame phases it hooks into
-        world.reset();
-        save.reset();
+        close();
     }
     EXPECT_GT(counts.size(), 1u);
 }

@@ -1,27 +1,18 @@
-// A red-light field for tests: a data directory of the test's own (two animator controllers,
-// the runner and effect templates, one tuning table and a "WoodenMan" scene), the managers and
-// a master canvas built in code before the scene loads, physics for the trigger contacts, and
-// helpers to press the start button, hold or lift a finger and read the recorded events.
+// A red-light field for tests on the shell's world: a data directory of the test's own (two
+// animator controllers, the runner and effect templates, one tuning table and a "WoodenMan"
+// scene), the managers and a master canvas with the race's lights and start screen before the
+// scene loads, physics for the trigger contacts, and helpers to press the start button, hold
+// or lift a finger and read the recorded events.
 #pragma once
 
 #include "engine/anim/animator.h"
 #include "engine/core/random.h"
-#include "engine/physics/physics_world.h"
-#include "engine/ui/controls.h"
-#include "engine/ui/graphics.h"
 #include "engine/ui/panel.h"
-#include "engine/ui/rect.h"
-#include "engine/ui/ui_system.h"
 #include "game/games/redlight/klutz_player.h"
 #include "game/games/redlight/klutz_prisoner_ai.h"
 #include "game/games/redlight/klutz_ray_gun.h"
 #include "game/games/redlight/klutz_warden_ai.h"
-#include "game/monetize/ad_manager.h"
-#include "game/shell/config.h"
 #include "game/shell/save_manager.h"
-#include "game/ui/ui_manager.h"
-#include "sdk/event_journal.h"
-#include "tests/engine/ui/ui_fixture.h"
 #include "tests/support/shell_world.h"
 
 #include <nlohmann/json.hpp>
@@ -33,11 +24,6 @@ namespace fftest {
 
 class RedLightWorld : public ShellWorld {
 protected:
-    RedLightWorld() {
-        static const bool engineTypes = (ff::registerEngineTypes(), true);
-        (void)engineTypes;
-    }
-
     // The tuning table the tests start from: a cycle of 1 s per light, a grace time of 0.5 s
     // (a fifth of Idle's 2.5 s) and a turn-away of 1.5 s (EnemyTurnForward's length).
     static nlohmann::json baseTable() {
@@ -72,26 +58,26 @@ protected:
         std::uint64_t seed = 7;      // of the world's generator, before the scene loads
     };
 
-    // Writes the data, opens the world over it, builds managers and canvas, loads the table
-    // and then the scene; returns once the scene's first frame has run.
+    // Writes the data, opens the world over it with the managers and the canvas, files the
+    // canvas's controls, takes the table and then loads the scene; returns once the scene's
+    // first frame has run.
     void begin(const Field& field) {
         writeData(field);
-        openOver(data(), project({"WoodenMan"}));
-        world->random().seed(field.seed);
-        ff::installPhysics(*world);
-        ff::UiSystem::of(*world).setTextEngine(std::make_shared<FixedText>());
-        buildManagers();
-        auto table = assets->load<fivefold::ConfigTableSO>("Round1");
-        for (int i = 0; i < 5 && !table.done(); ++i) steps(1);
-        fivefold::IDC::Instance(*world).configTableSO = table.result();
-        (void)assets->loadScene("WoodenMan");
-        for (int i = 0; i < 5 && world->activeScene().name != "WoodenMan"; ++i) steps(1);
-        ASSERT_EQ(world->activeScene().name, "WoodenMan");
+        open(WorldParts()
+                 .scenes({"WoodenMan"})
+                 .holdFirstScene()
+                 .managers({"SaveManager", "IDC", "UIManager"})
+                 .masterCanvas(raceUi())
+                 .physics()
+                 .seed(field.seed));
+        ui().InitDic();
+        useTable("Round1");
+        enter("WoodenMan");
     }
 
     // The start button's click, then the start routine's real-time wait of 500 ms.
     void pressStart() {
-        button("UIButton - tap to start").click();
+        ui().uIButtonDic.at("UIButton - tap to start")->click();
         advance(0.55);
     }
     void touchDown(glm::vec2 at = {540.0f, 500.0f}) {
@@ -114,12 +100,7 @@ protected:
     std::vector<fivefold::Klutz::KlutzPrisonerAI*> runners() const {
         return world->findObjectsOfType<fivefold::Klutz::KlutzPrisonerAI>();
     }
-    ff::Button& button(const std::string& name) const {
-        return *fivefold::UIManager::Instance(*world).uIButtonDic.at(name);
-    }
-    glm::vec4 light(const std::string& name) const {
-        return fivefold::UIManager::Instance(*world).imageDic.at(name)->color;
-    }
+    glm::vec4 light(const std::string& name) const { return ui().imageDic.at(name)->color; }
     // Which of the three lights are lit, as "GYR" with '-' for a dark one.
     std::string lights() const {
         std::string out;
@@ -128,27 +109,16 @@ protected:
         return out;
     }
     bool viewShown(const std::string& name) const {
-        return fivefold::UIManager::Instance(*world).uIViewDic.at(name)->gameObject().activeInHierarchy();
+        return ui().uIViewDic.at(name)->gameObject().activeInHierarchy();
     }
     float scaledTime() const { return world->time().time(); }
 
     // The values of the analytics SDK's records of an event, in order.
     std::vector<std::string> eventValues(const std::string& name) const {
         std::vector<std::string> out;
-        for (const sdk::EventRecord& r : journal().since(0).records)
-            if (r.sdk == "analytics" && r.name == name) out.push_back(r.value.value_or("<none>"));
+        for (const auto& [event, value] : tracked())
+            if (event == name) out.push_back(value.value_or("<none>"));
         return out;
-    }
-
-    // Frames until pred holds (at most maxSeconds of the virtual clock); false if it never did.
-    template <typename Pred>
-    bool runUntil(Pred pred, double maxSeconds = 20.0) {
-        const int frames = static_cast<int>(maxSeconds * 60.0);
-        for (int i = 0; i < frames; ++i) {
-            if (pred()) return true;
-            steps(1);
-        }
-        return pred();
     }
 
     glm::vec2 finger{540.0f, 500.0f};
@@ -228,31 +198,11 @@ private:
                   .dump());
     }
 
-    void buildManagers() {
-        ff::GameObject& managers = world->createObject("Managers");
-        managers.markSurviveSceneLoad();
-        managers.addComponent<fivefold::SaveManager>();
-        managers.addComponent<fivefold::IDC>();
-        managers.addComponent<fivefold::UIManager>();
-        ff::GameObject& canvas = world->createObject(fivefold::kMasterCanvas);
-        canvas.markSurviveSceneLoad();
-        canvas.addComponent<ff::Canvas>();
-        auto uiObject = [&](const std::string& name, ff::GameObject& parent) -> ff::GameObject& {
-            ff::GameObject& o = world->createObject(name, &parent);
-            o.addComponent<ff::UiRect>();
-            return o;
-        };
-        ff::GameObject& gameView = uiObject("View - WoodenMan", canvas);
-        gameView.addComponent<ff::UiView>();
-        for (const char* name : {"Green Light", "Yellow Light", "Red Light"})
-            uiObject(name, gameView).addComponent<ff::UiImage>();
-        ff::GameObject& menu = uiObject("View - Main Menu", canvas);
-        menu.addComponent<ff::UiView>();
-        uiObject("Start title", menu).addComponent<ff::UiLabel>();
-        ff::GameObject& start = uiObject("UIButton - tap to start", menu);
-        start.addComponent<ff::UiImage>();
-        start.addComponent<ff::Button>();
-        fivefold::UIManager::Instance(*world).InitDic();
+    // The race's view with its three lights, and the start screen with its title and button.
+    static desc::Objects raceUi() {
+        return {desc::view("View - WoodenMan",
+                           {desc::image("Green Light"), desc::image("Yellow Light"), desc::image("Red Light")}),
+                desc::view("View - Main Menu", {desc::label("Start title"), desc::button("UIButton - tap to start")})};
     }
 };
 
