@@ -17,14 +17,14 @@
 
 namespace {
 
-constexpr ff::Ticks kFrame = ff::kTicksPerSecond / 10;  // every frame is 0.1 s
 
 class ParticleTest : public ::testing::Test {
 protected:
     ParticleTest() {
         fftest::quietLog();
         ff::registerParticles();
-        world.setClock(std::make_unique<ff::VirtualClock>(kFrame));
+        // Every frame is 0.1 s.
+        world.setClock(std::make_unique<ff::VirtualClock>(ff::kTicksPerSecond / 10));
         world.step();
     }
 
