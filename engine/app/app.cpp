@@ -16,7 +16,7 @@
 namespace ff {
 namespace {
 
-std::map<std::string, App::Installer>& installers() {
+std::map<std::string, App::Installer>& runInstallers() {
     static std::map<std::string, App::Installer> all;
     return all;
 }
@@ -24,7 +24,7 @@ std::map<std::string, App::Installer>& installers() {
 }  // namespace
 
 void App::addInstaller(std::string name, Installer installer) {
-    installers()[std::move(name)] = std::move(installer);
+    runInstallers()[std::move(name)] = std::move(installer);
 }
 
 App::App(const RunOptions& options, void (*registerGame)()) : options_(options) {
@@ -80,7 +80,7 @@ App::App(const RunOptions& options, void (*registerGame)()) : options_(options) 
               kinds[static_cast<int>(presentation)], screen_.x, screen_.y, seed,
               options_.savePath.string(), options_.dataDir.string());
 
-    for (const auto& [name, install] : installers()) {
+    for (const auto& [name, install] : runInstallers()) {
         try {
             install(*world_, options_);
         } catch (const std::exception& e) {

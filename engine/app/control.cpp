@@ -78,7 +78,7 @@ namespace {
 
 json vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
 
-std::map<std::string, ControlInterface::Installer>& installers() {
+std::map<std::string, ControlInterface::Installer>& commandInstallers() {
     static std::map<std::string, ControlInterface::Installer> all;
     return all;
 }
@@ -153,7 +153,7 @@ ControlInterface::ControlInterface(App& app) : app_(app) {
         quit_ = true;
         return json::object();
     });
-    for (const auto& [name, install] : installers()) install(*this, app_);
+    for (const auto& [name, install] : commandInstallers()) install(*this, app_);
 }
 
 void ControlInterface::addCommand(std::string name, Handler handler) {
@@ -161,7 +161,7 @@ void ControlInterface::addCommand(std::string name, Handler handler) {
 }
 
 void ControlInterface::addInstaller(std::string name, Installer installer) {
-    installers()[std::move(name)] = std::move(installer);
+    commandInstallers()[std::move(name)] = std::move(installer);
 }
 
 std::string ControlInterface::handle(std::string_view line) {

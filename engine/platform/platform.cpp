@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/sdl_events.h"
 
 #ifdef __linux__
 #include <dlfcn.h>
@@ -98,7 +99,9 @@ struct Platform::Context {
 };
 
 Platform::Platform(const PlatformOptions& options)
-    : api_(options.api), pacer_(options.maxFramesPerSecond) {
+    : api_(options.api),
+      events_(std::make_unique<EventTranslator>()),
+      pacer_(options.maxFramesPerSecond) {
     if (g_open.exchange(true))
         throw std::logic_error("a Platform is already open; only one may be at a time");
     const std::set<std::string> librariesBefore = loadedLibraries();
@@ -155,13 +158,13 @@ SDL_Window* Platform::window() const {
 void Platform::refreshSizes() {
     SDL_GetWindowSize(window(), &window_.x, &window_.y);
     SDL_GL_GetDrawableSize(window(), &drawable_.x, &drawable_.y);
-    events_.setSizes(window_, drawable_);
+    events_->setSizes(window_, drawable_);
 }
 
 void Platform::pumpEvents(Input& input) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        switch (events_.apply(event, input)) {
+        switch (events_->apply(event, input)) {
             case WindowRequest::Quit:
                 quit_ = true;
                 break;

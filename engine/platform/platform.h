@@ -10,13 +10,13 @@
 #include <string>
 
 #include "engine/platform/frame_pacer.h"
-#include "engine/platform/sdl_events.h"
 #include "engine/render/gl_api.h"
 
 struct SDL_Window;
 
 namespace ff {
 
+class EventTranslator;
 class Input;
 
 // The window or its context could not be made; the message carries SDL's reason.
@@ -77,7 +77,7 @@ private:
     bool quit_ = false;
     glm::ivec2 window_{0};
     glm::ivec2 drawable_{0};
-    EventTranslator events_;
+    std::unique_ptr<EventTranslator> events_;  // behind a pointer: SDL stays out of this header
     FramePacer pacer_;
 };
 

@@ -32,8 +32,6 @@ struct Stranger {};
 
 using fftest::writeFile;
 
-std::string messageOf(const std::exception_ptr& error) { return ff::log::describe(error); }
-
 class AssetStoreTest : public ::testing::Test, protected fftest::OwnData {
 protected:
     AssetStoreTest() {
@@ -86,7 +84,7 @@ protected:
         EXPECT_FALSE(task.done()) << key;
         world.step();
         EXPECT_TRUE(task.failed()) << key;
-        return task.failed() ? messageOf(task.error()) : "";
+        return task.failed() ? ff::log::describe(task.error()) : "";
     }
 
     static ff::ProjectSettings settings() {

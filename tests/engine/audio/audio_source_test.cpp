@@ -12,14 +12,14 @@
 
 namespace {
 
-constexpr ff::Ticks kFrame = ff::kTicksPerSecond / 10;  // every frame is 0.1 s
 
 class AudioSourceTest : public ::testing::Test {
 protected:
     AudioSourceTest() {
         fftest::quietLog();
         ff::registerAudio();
-        world.setClock(std::make_unique<ff::VirtualClock>(kFrame));
+        // Every frame is 0.1 s.
+        world.setClock(std::make_unique<ff::VirtualClock>(ff::kTicksPerSecond / 10));
         world.step();  // the clock is running before anything plays
     }
 

@@ -5,6 +5,7 @@
 #include "engine/scene/scene_data.h"
 #include "engine/scene/world.h"
 #include "engine/visual/camera.h"
+#include "tests/support/near.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,7 @@
 
 namespace {
 
-void expectNear(glm::vec3 actual, glm::vec3 expected, float tolerance, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
+using fftest::expectNear;
 
 // Keeps what it saw, so tests can check at which stage extensions run.
 class RecordingExtension : public ff::VirtualCameraExtension {

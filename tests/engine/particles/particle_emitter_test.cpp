@@ -7,25 +7,26 @@
 
 #include <set>
 
+#include "engine/app/engine_types.h"
 #include "engine/assets/asset_store.h"
 #include "engine/core/random.h"
 #include "engine/scene/scene_data.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
+#include "game/game.h"
 #include "tests/support/quiet_log.h"
 #include "tests/support/stepping.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-constexpr ff::Ticks kFrame = ff::kTicksPerSecond / 10;  // every frame is 0.1 s
-
 class ParticleTest : public ::testing::Test {
 protected:
     ParticleTest() {
         fftest::quietLog();
         ff::registerParticles();
-        world.setClock(std::make_unique<ff::VirtualClock>(kFrame));
+        // Every frame is 0.1 s.
+        world.setClock(std::make_unique<ff::VirtualClock>(ff::kTicksPerSecond / 10));
         world.step();
     }
 
@@ -289,6 +290,11 @@ struct ShippedCase {
 class ShippedFx : public ParticleTest {
 protected:
     ShippedFx() {
+        // The effects carry game components (the ray gun's); and their draws start from one
+        // seed, whichever tests ran before in the process.
+        static const bool registered = (ff::registerEngineTypes(), fivefold::registerGame(), true);
+        (void)registered;
+        ff::Random::shared().seed(1);
         std::string catalogue = R"({"assets": {)";
         for (const char* key : {"FxConfetti", "FxRay", "FxBlood"}) {
             const std::string file = fileOf(key);

@@ -5,6 +5,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/visual/camera.h"
 #include "tests/engine/physics/physics_support.h"
+#include "tests/support/near.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,9 @@ using fftest::boxAt;
 
 namespace {
 
-const glm::vec3 kForward{0.0f, 0.0f, 1.0f};
+using fftest::expectNear;
 
-void expectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+const glm::vec3 kForward{0.0f, 0.0f, 1.0f};
 
 using Raycast = fftest::PhysicsTest;
 
@@ -31,8 +28,8 @@ TEST_F(Raycast, NearestOfOverlappingCollidersWinsWithPointNormalAndDistance) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object.get(), &near);
     EXPECT_EQ(hit->collider.get(), near.getComponent<ff::Collider>());
-    expectNear(hit->point, {0.0f, 0.5f, 4.0f});
-    expectNear(hit->normal, {0.0f, 0.0f, -1.0f});
+    expectNear(hit->point, {0.0f, 0.5f, 4.0f}, 1e-3f);
+    expectNear(hit->normal, {0.0f, 0.0f, -1.0f}, 1e-3f);
     EXPECT_NEAR(hit->distance, 4.0f, 1e-3f);
 }
 
@@ -114,7 +111,7 @@ TEST_F(Raycast, FromScreenFollowsTheCamerasRay) {
     eye.transform().lookAt({0.0f, 0.0f, 10.0f});
     const auto side = physics.raycastFromScreen(camera, screen * 0.5f, screen);
     ASSERT_TRUE(side);
-    expectNear(side->normal, {-1.0f, 0.0f, 0.0f});
+    expectNear(side->normal, {-1.0f, 0.0f, 0.0f}, 1e-3f);
 }
 
 }  // namespace

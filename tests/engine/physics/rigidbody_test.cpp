@@ -6,6 +6,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/fields.h"
 #include "tests/engine/physics/physics_support.h"
+#include "tests/support/near.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,13 +16,9 @@ using fftest::boxAt;
 
 namespace {
 
-constexpr float kStep = ff::PhysicsWorld::kStepSeconds;
+using fftest::expectNear;
 
-void expectNear(glm::vec3 actual, glm::vec3 expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+constexpr float kStep = ff::PhysicsWorld::kStepSeconds;
 
 class PhysicsBody : public fftest::PhysicsTest {
 protected:

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr glm::vec2 kScreen{270.0f, 480.0f};
+constexpr glm::vec2 kViewport{270.0f, 480.0f};
 
 class RenderScene : public ::testing::Test {
 protected:
@@ -52,7 +52,7 @@ TEST_F(RenderScene, DrawsOnlyEnabledMeshesOnActiveObjectsInView) {
     mesh({0, 0, 500});                 // beyond the far plane
     mesh({0, 0, 0}).size = {1, 0, 1};  // flattened to nothing
     mesh({NAN, 0, 0});                 // broken data
-    const ff::SceneFrame& frame = collector.collect(world, kScreen);
+    const ff::SceneFrame& frame = collector.collect(world, kViewport);
     ASSERT_TRUE(frame.hasCamera);
     ASSERT_EQ(frame.opaque.size(), 1u);
     EXPECT_EQ(frame.opaque[0].count, 1u);
@@ -66,7 +66,7 @@ TEST_F(RenderScene, OpaqueMeshesBatchByShapeAndTexture) {
         mesh({x, 0, 0}, i % 3 == 0 ? ff::PrimitiveShape::Sphere : ff::PrimitiveShape::Box);
         if (i % 2 == 0) mesh({x, 1, 0}).texture = "scene-test-wood";
     }
-    const ff::SceneFrame& frame = collector.collect(world, kScreen);
+    const ff::SceneFrame& frame = collector.collect(world, kViewport);
     // Plain boxes, plain spheres, then the textured boxes (another shader).
     ASSERT_EQ(frame.opaque.size(), 3u);
     std::size_t total = 0;
@@ -85,7 +85,7 @@ TEST_F(RenderScene, OpaqueMeshesBatchByShapeAndTexture) {
 
 TEST_F(RenderScene, OpaqueMeshesComeNearestFirstWithinABatch) {
     for (float z : {5.0f, -2.0f, 9.0f, 0.0f}) mesh({0, 0, z});
-    const ff::SceneFrame& frame = collector.collect(world, kScreen);
+    const ff::SceneFrame& frame = collector.collect(world, kViewport);
     ASSERT_EQ(frame.opaque.size(), 1u);
     std::vector<float> order;
     for (std::size_t i = 0; i < frame.opaque[0].count; ++i)
@@ -101,7 +101,7 @@ TEST_F(RenderScene, TransparentMeshesComeFarthestFirst) {
         glass.color.a = 0.4f;
     }
     mesh({0, 0, 3});  // opaque, not among them
-    const ff::SceneFrame& frame = collector.collect(world, kScreen);
+    const ff::SceneFrame& frame = collector.collect(world, kViewport);
     std::vector<float> order;
     for (const ff::DrawBatch& b : frame.transparent)
         for (std::size_t i = 0; i < b.count; ++i)
@@ -111,7 +111,7 @@ TEST_F(RenderScene, TransparentMeshesComeFarthestFirst) {
 
 TEST_F(RenderScene, MissingSpritesDrawUntextured) {
     mesh({0, 0, 0}).texture = "scene-test-no-such-sprite";
-    const ff::SceneFrame& frame = collector.collect(world, kScreen);
+    const ff::SceneFrame& frame = collector.collect(world, kViewport);
     ASSERT_EQ(frame.opaque.size(), 1u);
     EXPECT_EQ(frame.opaque[0].texture, nullptr);
 }
@@ -120,7 +120,7 @@ TEST_F(RenderScene, NormalMatricesUndoNonUniformScale) {
     ff::MeshRenderer& m = mesh({0, 0, 0});
     m.size = {4, 1, 1};
     m.transform().setEulerAngles({0, 0, 30});
-    const ff::SceneFrame& frame = collector.collect(world, kScreen);
+    const ff::SceneFrame& frame = collector.collect(world, kViewport);
     const ff::MeshInstance& inst = frame.instances.at(0);
     // A normal stays perpendicular to any surface direction after the transform.
     const glm::vec3 normal = glm::normalize(inst.normalMatrix * glm::normalize(glm::vec3(1, 1, 0)));
@@ -131,7 +131,7 @@ TEST_F(RenderScene, NormalMatricesUndoNonUniformScale) {
 TEST_F(RenderScene, WithoutAMainCameraNothingIsGathered) {
     mesh({0, 0, 0});
     camera->isMain = false;
-    const ff::SceneFrame& frame = collector.collect(world, kScreen);
+    const ff::SceneFrame& frame = collector.collect(world, kViewport);
     EXPECT_FALSE(frame.hasCamera);
     EXPECT_TRUE(frame.opaque.empty());
     EXPECT_TRUE(frame.instances.empty());
@@ -143,7 +143,7 @@ TEST_F(RenderScene, SunLightsAndCastsFromAllCasters) {
     mesh({2, 0, 0}).castShadows = false;
     ff::DirectionalLight& light = sun();
     light.intensity = 2.0f;
-    const ff::SceneFrame& frame = collector.collect(world, kScreen);
+    const ff::SceneFrame& frame = collector.collect(world, kViewport);
     EXPECT_NEAR(glm::length(frame.light.toLight), 1.0f, 1e-5f);
     EXPECT_NEAR(glm::dot(frame.light.toLight, light.transform().forward()), -1.0f, 1e-5f);
     EXPECT_EQ(frame.light.color, light.color * 2.0f);
@@ -158,14 +158,14 @@ TEST_F(RenderScene, SunLightsAndCastsFromAllCasters) {
         EXPECT_LT(clip.z, 1.0f);
     }
     light.shadows = false;
-    EXPECT_FALSE(collector.collect(world, kScreen).light.shadowViewProjection);
+    EXPECT_FALSE(collector.collect(world, kViewport).light.shadowViewProjection);
 }
 
 TEST_F(RenderScene, CastersOutsideTheSunsBoxAreLeftOut) {
     mesh({0, 0, 0});
     mesh({400, 0, 0});  // far off to the side: its shadow cannot reach the view
     sun();
-    const ff::SceneFrame& frame = collector.collect(world, kScreen);
+    const ff::SceneFrame& frame = collector.collect(world, kViewport);
     ASSERT_EQ(frame.casters.size(), 1u);
     EXPECT_EQ(frame.casters[0].count, 1u);
     EXPECT_EQ(positionOf(frame.instances[frame.casters[0].first]), glm::vec3(0.0f));

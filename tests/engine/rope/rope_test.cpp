@@ -4,6 +4,7 @@
 #include "engine/scene/scene_data.h"
 #include "engine/scene/world.h"
 #include "engine/visual/mesh_renderer.h"
+#include "tests/support/near.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,11 @@
 
 namespace {
 
-constexpr glm::vec3 kStart{-2, 5, 0};
+using fftest::expectNear;
+
+constexpr glm::vec3 kStartAnchor{-2, 5, 0};
 constexpr glm::vec3 kEnd{2, 5, 0};
 constexpr int kSegments = 8;
-
-void expectNear(glm::vec3 actual, glm::vec3 expected, float tolerance, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
 
 class RopeTest : public ::testing::Test {
 protected:
@@ -29,7 +26,7 @@ protected:
         : start(world.createObject("Start")),
           end(world.createObject("End")),
           holder(world.createObject("Rope")) {
-        start.transform().setPosition(kStart);
+        start.transform().setPosition(kStartAnchor);
         end.transform().setPosition(kEnd);
         holder.transform().setPosition({0, 1, 0});
     }
@@ -63,7 +60,8 @@ TEST_F(RopeTest, DisabledRopeLiesStraightAndStaysStill) {
     ff::Rope& r = rope(false);
     ASSERT_EQ(r.points().size(), static_cast<std::size_t>(kSegments + 1));
     for (std::size_t i = 0; i < r.points().size(); ++i)
-        expectNear(r.points()[i], glm::mix(kStart, kEnd, static_cast<float>(i) / kSegments), 1e-5f,
+        expectNear(r.points()[i],
+                   glm::mix(kStartAnchor, kEnd, static_cast<float>(i) / kSegments), 1e-5f,
                    "point " + std::to_string(i));
     EXPECT_NEAR(r.length(), 4.0f, 1e-4f) << "straight: the slack is not taken up yet";
     EXPECT_NEAR(r.restLength(), 4.0f * 1.1f, 1e-4f) << "slack adds a tenth";
@@ -78,8 +76,8 @@ TEST_F(RopeTest, EnabledRopeSagsUnderGravityAndStaysConnected) {
     ff::Rope& r = rope(true);
     fftest::steps(world, 120);
     const glm::vec3 middle = r.points()[kSegments / 2];
-    EXPECT_LT(middle.y, kStart.y - 0.3f) << "sags below the anchors' line";
-    EXPECT_GT(middle.y, kStart.y - r.restLength() / 2.0f) << "no lower than the rope allows";
+    EXPECT_LT(middle.y, kStartAnchor.y - 0.3f) << "sags below the anchors' line";
+    EXPECT_GT(middle.y, kStartAnchor.y - r.restLength() / 2.0f) << "no lower than the rope allows";
     EXPECT_NEAR(middle.x, 0.0f, 0.01f) << "hangs evenly between the anchors";
     EXPECT_NEAR(r.length(), r.restLength(), 0.05f) << "hanging takes up the slack";
     expectConnected(r, 0.02f);
@@ -95,7 +93,7 @@ TEST_F(RopeTest, EndsFollowAMovingAnchor) {
     }
     fftest::steps(world, 60);
     expectConnected(r, 0.02f);
-    EXPECT_LT(r.points()[kSegments / 2].y, kStart.y - 0.3f);
+    EXPECT_LT(r.points()[kSegments / 2].y, kStartAnchor.y - 0.3f);
 }
 
 TEST_F(RopeTest, SegmentObjectsAreChildCylindersBetweenConsecutivePoints) {

@@ -32,7 +32,7 @@ struct ff::EnumNames<Mood> {
 
 namespace {
 
-struct Tuning {
+struct SceneTuning {
     int level = 0;
 };
 
@@ -63,7 +63,7 @@ struct Probe : Mover {
     ff::Ref<Probe> peer;
     ff::Ref<Marker> marker;
     ff::TemplateRef prefab;
-    ff::AssetRef<Tuning> tuning;
+    ff::AssetRef<SceneTuning> tuning;
 
 protected:
     void onCreate() override {
@@ -79,8 +79,6 @@ struct Fixed : ff::Component {
 };
 
 using fftest::writeFile;
-
-std::string messageOf(const std::exception_ptr& error) { return ff::log::describe(error); }
 
 ff::ProjectSettings projectSettings() {
     ff::ProjectSettings settings;
@@ -115,7 +113,7 @@ protected:
             .field("marker", &Probe::marker)
             .field("prefab", &Probe::prefab)
             .field("tuning", &Probe::tuning);
-        ff::registerDataAsset<Tuning>("SceneTuningSO").field("level", &Tuning::level);
+        ff::registerDataAsset<SceneTuning>("SceneTuningSO").field("level", &SceneTuning::level);
 
         std::string catalogue =
             R"({"assets": {"tuning": {"type": "SceneTuningSO", "file": "tuning.json"})";
@@ -150,7 +148,7 @@ protected:
         ff::Task<void> task = store->loadScene(key);
         world.step();
         ASSERT_TRUE(task.done());
-        if (task.failed()) FAIL() << messageOf(task.error());
+        if (task.failed()) FAIL() << ff::log::describe(task.error());
     }
 
     std::vector<std::string> lookupOrder() const {
@@ -326,7 +324,7 @@ TEST_F(SceneDataTest, ReloadingTheActiveSceneCreatesItAfresh) {
     ff::Task<void> nothingToReload = store->reloadActiveScene();
     world.step();
     ASSERT_TRUE(nothingToReload.failed());
-    EXPECT_NE(messageOf(nothingToReload.error()).find("no scene is active"), std::string::npos);
+    EXPECT_NE(ff::log::describe(nothingToReload.error()).find("no scene is active"), std::string::npos);
 
     loadNow("boot");
     ff::Ref<ff::GameObject> old(world.find("Old"));
@@ -488,7 +486,7 @@ TEST_F(SceneDataTest, AMalformedSceneIsRejectedAndTheCurrentSceneStays) {
         ff::Task<void> task = store->loadScene("broken");
         world.step();
         ASSERT_TRUE(task.failed()) << c.text;
-        const std::string message = messageOf(task.error());
+        const std::string message = ff::log::describe(task.error());
         EXPECT_NE(message.find("data/scenes/broken.json"), std::string::npos) << message;
         EXPECT_NE(message.find(c.error), std::string::npos)
             << "expected: " << c.error << "\ngot: " << message;

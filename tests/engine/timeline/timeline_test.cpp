@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr ff::Ticks kFrame = ff::kTicksPerSecond / 10;  // every frame is 0.1 s
 constexpr int kBadFiles = 12;
 
 class TimelineTest : public ::testing::Test, protected fftest::OwnData {
@@ -51,7 +50,8 @@ protected:
              "fields": {"timeline": {"asset": "Cut"}, "playOnCreate": true}}]}})");
         store = std::make_shared<ff::AssetStore>(world, data());
         world.provide<ff::AssetStore>(store);
-        world.setClock(std::make_unique<ff::VirtualClock>(kFrame));
+        // Every frame is 0.1 s.
+        world.setClock(std::make_unique<ff::VirtualClock>(ff::kTicksPerSecond / 10));
         world.step();
     }
 

@@ -6,14 +6,14 @@ namespace {
 
 using glm::vec2;
 
-const vec2 kCentre{540.0f, 960.0f};
+const vec2 kCanvasCentre{540.0f, 960.0f};
 
 class UIPanel : public fftest::UiWorld {
 protected:
     void SetUp() override {
         UiWorld::SetUp();
-        behind = &buttonAt("Behind", kCentre, {600, 600});
-        ff::UiImage& back = imageAt("Popup", kCentre, {800, 800});
+        behind = &buttonAt("Behind", kCanvasCentre, {600, 600});
+        ff::UiImage& back = imageAt("Popup", kCanvasCentre, {800, 800});
         popup = &back.gameObject().addComponent<ff::UiPopup>();
         front = &buttonAt("Front", {0, 0}, {200, 200}, &back.gameObject());
         back.gameObject().setActive(false);
@@ -67,11 +67,11 @@ TEST_F(UIPanel, AHidingPopupTakesNoClickAndThePressGoesBelow) {
     int& frontClicks = countClicks(*front);
     int& behindClicks = countClicks(*behind);
     popup->show();
-    click(kCentre);  // while showing: it takes clicks
+    click(kCanvasCentre);  // while showing: it takes clicks
     EXPECT_EQ(frontClicks, 1);
     steps(kAnimationFrames);
     popup->hide();
-    click(kCentre);
+    click(kCanvasCentre);
     EXPECT_EQ(frontClicks, 1);
     EXPECT_EQ(behindClicks, 1);
 }
@@ -80,9 +80,9 @@ TEST_F(UIPanel, APopupThatStartsHidingDuringAPressDoesNotClick) {
     int& frontClicks = countClicks(*front);
     popup->show();
     steps(kAnimationFrames);
-    press(kCentre);
+    press(kCanvasCentre);
     popup->hide();
-    release(kCentre);
+    release(kCanvasCentre);
     EXPECT_EQ(frontClicks, 0);
 }
 
@@ -111,7 +111,8 @@ TEST_F(UIPanel, ActivatingOrDeactivatingDirectlyShowsOrHidesAtOnce) {
 }
 
 TEST_F(UIPanel, AViewWithoutAnimationShowsAndHidesAtOnce) {
-    ff::UiView& view = rectAt("View", kCentre, {100, 100}).gameObject().addComponent<ff::UiView>();
+    ff::UiView& view =
+        rectAt("View", kCanvasCentre, {100, 100}).gameObject().addComponent<ff::UiView>();
     view.animation = ff::PanelAnimation::None;
     view.hide();
     EXPECT_FALSE(view.gameObject().activeSelf());

@@ -13,10 +13,10 @@ namespace {
 
 using fivefold::AutoplayAgent;
 
-const glm::vec2 kStart{540, 400};
-const glm::vec2 kLeftButton{300, 800};
-const glm::vec2 kRightButton{780, 800};
-const glm::vec2 kCentre{540, 960};  // where a held finger would go if nothing were there
+const glm::vec2 kStartButton{540, 400};
+const glm::vec2 kPopupLeftButton{300, 800};
+const glm::vec2 kPopupRightButton{780, 800};
+const glm::vec2 kScreenCentre{540, 960};  // where a held finger would go if nothing were there
 
 // What the pointer did in one frame.
 struct Pointer {
@@ -29,18 +29,18 @@ protected:
     void SetUp() override {
         UiGameWorld::SetUp();
         ff::GameObject& menu = control<ff::UiView>("View - Main Menu").gameObject();
-        button("UIButton - tap to start", kStart, &menu);
-        button("UIButton - Store_1", kCentre, &menu);
+        button("UIButton - tap to start", kStartButton, &menu);
+        button("UIButton - Store_1", kScreenCentre, &menu);
         ff::GameObject& race = control<ff::UiView>("View - WoodenMan").gameObject();
-        button("Race Centre Button", kCentre, &race);
+        button("Race Centre Button", kScreenCentre, &race);
         for (const char* light : {"Green Light", "Yellow Light", "Red Light"})
             control<ff::UiImage>(light, &race).raycastTarget = false;
         ff::GameObject& victory = control<ff::UiPopup>("UIPopup - Victory").gameObject();
-        button("UIButton - RV CLAIM", kLeftButton, &victory);
-        button("UIButton - Normal Claim", kRightButton, &victory);
+        button("UIButton - RV CLAIM", kPopupLeftButton, &victory);
+        button("UIButton - Normal Claim", kPopupRightButton, &victory);
         ff::GameObject& defeat = control<ff::UiPopup>("UIPopup - Defeat").gameObject();
-        button("UIButton - RV NEXT", kLeftButton, &defeat);
-        button("UIButton - Retry", kRightButton, &defeat);
+        button("UIButton - RV NEXT", kPopupLeftButton, &defeat);
+        button("UIButton - Retry", kPopupRightButton, &defeat);
         ui().InitDic();
         setLights(false, false, false);
         // The race's start as the game does it: its view up, the start screen away.
@@ -118,8 +118,8 @@ TEST_F(AutoplayAgentTest, TapsStartOnceTheStartScreenHasSettledWithAPressAndALat
     const Pointer& release = pointer.back();
     EXPECT_TRUE(press.down && !press.up);
     EXPECT_TRUE(release.up && !release.down);
-    EXPECT_NEAR(press.at.x, kStart.x, 1.0f);
-    EXPECT_NEAR(press.at.y, kStart.y, 1.0f);
+    EXPECT_NEAR(press.at.x, kStartButton.x, 1.0f);
+    EXPECT_NEAR(press.at.y, kStartButton.y, 1.0f);
     EXPECT_FALSE(logged("autoplay: start screen of \"WoodenMan\"; tapped \"UIButton - tap to start\"").empty());
 
     // The start screen coming back in the same scene is not the next game's: no second start.
