@@ -194,9 +194,11 @@ class Loader : public ff::Component {
 public:
     std::vector<std::string>* out = nullptr;
     ff::Task<int> fetch(int ms, int value) {
-        out->push_back("wait " + std::to_string(value));
+        // A detached routine outlives its component: after the wait it must not read members.
+        std::vector<std::string>* log = out;
+        log->push_back("wait " + std::to_string(value));
         co_await ff::Delay{ms};
-        out->push_back("done " + std::to_string(value));
+        log->push_back("done " + std::to_string(value));
         co_return value;
     }
 };
