@@ -290,11 +290,9 @@ struct ShippedCase {
 class ShippedFx : public ParticleTest {
 protected:
     ShippedFx() {
-        // The effects carry game components (the ray gun's); and their draws start from one
-        // seed, whichever tests ran before in the process.
+        // The effects carry game components (the ray gun's).
         static const bool registered = (ff::registerEngineTypes(), fivefold::registerGame(), true);
         (void)registered;
-        ff::Random::shared().seed(1);
         std::string catalogue = R"({"assets": {)";
         for (const char* key : {"FxConfetti", "FxRay", "FxBlood"}) {
             const std::string file = fileOf(key);
