@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake --preset debug >/dev/null
+bash tools/configure.sh debug
 cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs"
