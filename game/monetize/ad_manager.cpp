@@ -16,29 +16,22 @@ void RunIfGiven(const AdCallback& callback) {
 
 AdSlots& AdManager::Slots(const ff::World& world) { return world.service<AdSlots>(); }
 
-void AdManager::ActionProxy(const AdSlots& slots, const std::function<void()>& action) {
+void AdManager::ActionProxy(const ff::World& world, std::function<void()> AdSlots::*action) {
+    const AdSlots& slots = Slots(world);
     if (!slots.IsInitialized) {
         ff::log::warn("Sdk Init fail!");
         return;
     }
-    if (action) action();
+    if (slots.*action) (slots.*action)();
 }
 
-void AdManager::ShowBanner(const ff::World& world) {
-    const AdSlots& slots = Slots(world);
-    ActionProxy(slots, slots.ShowBannerAction);
-}
-void AdManager::HideBanner(const ff::World& world) {
-    const AdSlots& slots = Slots(world);
-    ActionProxy(slots, slots.HideBannerAction);
-}
+void AdManager::ShowBanner(const ff::World& world) { ActionProxy(world, &AdSlots::ShowBannerAction); }
+void AdManager::HideBanner(const ff::World& world) { ActionProxy(world, &AdSlots::HideBannerAction); }
 void AdManager::ShowMediumBanner(const ff::World& world) {
-    const AdSlots& slots = Slots(world);
-    ActionProxy(slots, slots.ShowMediumBannerAction);
+    ActionProxy(world, &AdSlots::ShowMediumBannerAction);
 }
 void AdManager::HideMediumBanner(const ff::World& world) {
-    const AdSlots& slots = Slots(world);
-    ActionProxy(slots, slots.HideMediumBannerAction);
+    ActionProxy(world, &AdSlots::HideMediumBannerAction);
 }
 
 void AdManager::ShowInterstitial(const ff::World& world, AdCallback callback) {

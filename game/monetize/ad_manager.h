@@ -51,8 +51,8 @@ public:
 
 private:
     // The banner requests' gate: warns "Sdk Init fail!" and does nothing before the SDK has
-    // started; afterwards runs action when it is filled.
-    static void ActionProxy(const AdSlots& slots, const std::function<void()>& action);
+    // started; afterwards runs the world's slot `action` when it is filled.
+    static void ActionProxy(const ff::World& world, std::function<void()> AdSlots::*action);
 };
 
 }  // namespace fivefold

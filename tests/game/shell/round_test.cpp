@@ -57,10 +57,7 @@ class RoundTest : public fftest::UiGameWorld {
 protected:
     void SetUp() override {
         UiGameWorld::SetUp();
-        save->setInt("CurrentLevelNumber", 7);
-        save->setInt("TotalNumberOfPlaygrounds", 6);
-        save->setInt("PlayingLevel", 1);
-        save->setString("PlayingSceneName", "WoodenMan");
+        saveMidGame();
         control<ff::UiView>("View - Loading");
         ff::GameObject& menu = control<ff::UiView>("View - Main Menu").gameObject();
         control<ff::UiLabel>("Start title", &menu);

@@ -21,11 +21,7 @@ class ResultPopupsTest : public fftest::UiGameWorld {
 protected:
     void SetUp() override {
         UiGameWorld::SetUp();
-        // Level 7, six playgrounds so far: the events carry "7,6".
-        save->setInt("CurrentLevelNumber", 7);
-        save->setInt("TotalNumberOfPlaygrounds", 6);
-        save->setInt("PlayingLevel", 1);
-        save->setString("PlayingSceneName", "WoodenMan");
+        saveMidGame();
         buildCanvas();
         ui().InitDic();
         // The rewarded video: held until the test grants or drops it.

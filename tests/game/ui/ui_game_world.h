@@ -62,6 +62,15 @@ protected:
         return it == SceneLoadCounter::loads.end() ? 0 : it->second;
     }
 
+    // A save in the middle of a game: level 7 with six playgrounds so far (so the events carry
+    // "7,6"), playing round 1 at "WoodenMan".
+    void saveMidGame() {
+        save->setInt("CurrentLevelNumber", 7);
+        save->setInt("TotalNumberOfPlaygrounds", 6);
+        save->setInt("PlayingLevel", 1);
+        save->setString("PlayingSceneName", "WoodenMan");
+    }
+
     // The victory popup with its labels and claim buttons, the defeat popup with its label and
     // skip and retry buttons; the rewarded button of each on the left, the other on the right.
     static inline const glm::vec2 kLeftButton{300, 800};
