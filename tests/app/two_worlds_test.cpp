@@ -1,8 +1,10 @@
 // Two runs of the whole game side by side in one process: each world keeps its own save store,
-// events, managers, generator and handles, so a run played next to another ends exactly as it
-// ends alone.
+// events, managers, generator and handles, so a run played next to another stands exactly where
+// it stands alone.
 #include "engine/app/app.h"
 #include "game/game.h"
+#include "game/games/redlight/klutz_player.h"
+#include "game/games/redlight/klutz_prisoner_ai.h"
 #include "game/monetize/sdk_stand_ins.h"
 #include "game/shell/save_manager.h"
 #include "game/ui/ui_manager.h"
@@ -18,8 +20,9 @@
 
 namespace {
 
-// Enough for the agent to boot, win or lose the red-light race and reach the next game.
-constexpr int kFrameCap = 4000;
+// Half a minute of game time: the boot, the start tap and most of the red-light race, with the
+// crowd's random runs and the warden's shots.
+constexpr int kFrameCap = 1800;
 
 class TwoWorlds : public ::testing::Test {
 protected:
@@ -41,10 +44,12 @@ protected:
         return true;
     }
 
-    // What a run leaves behind: its saved values and the events its SDKs received.
+    // Where a run stands: its saved values, the events its SDKs received and where the player
+    // and every runner of the crowd are.
     struct Outcome {
         std::map<std::string, std::string> saved;
         std::vector<std::string> events;
+        std::vector<glm::vec3> runners;
         std::uint64_t frames = 0;
         bool operator==(const Outcome&) const = default;
     };
@@ -59,6 +64,10 @@ protected:
         }
         for (const sdk::EventRecord& r : fivefold::Sdks(app.world()).journal.since(0).records)
             out.events.push_back(r.sdk + " " + r.name + " " + r.value.value_or("<none>"));
+        for (const auto* player : app.world().findObjectsOfType<fivefold::Klutz::KlutzPlayer>())
+            out.runners.push_back(player->transform().position());
+        for (const auto* runner : app.world().findObjectsOfType<fivefold::Klutz::KlutzPrisonerAI>())
+            out.runners.push_back(runner->transform().position());
         out.frames = app.framesRun();
         return out;
     }
@@ -66,7 +75,7 @@ protected:
     fftest::TempDir dir;
 };
 
-TEST_F(TwoWorlds, ARunPlayedBesideAnotherEndsAsItEndsAlone) {
+TEST_F(TwoWorlds, ARunPlayedBesideAnotherGoesAsItGoesAlone) {
     Outcome alone;
     {
         auto solo = start("solo", 3);
@@ -75,6 +84,7 @@ TEST_F(TwoWorlds, ARunPlayedBesideAnotherEndsAsItEndsAlone) {
         alone = outcomeOf(*solo);
     }
     ASSERT_FALSE(alone.events.empty()) << "the agent played nothing";
+    ASSERT_GT(alone.runners.size(), 1u) << "no race under way";
 
     auto first = start("first", 3);
     auto second = start("second", 8);
