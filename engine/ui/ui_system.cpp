@@ -345,6 +345,7 @@ void UiSystem::typeInto(InputField& field) {
 
 void UiSystem::buildDrawList(UiDrawList& out) {
     updateLayout();
+    sprites_ = world_.findService<SpriteLibrary>();
     std::map<const UiGraphic*, glm::vec4> tints;
     for (const Selectable* control : world_.findObjectsOfType<Selectable>())
         if (control->enabled())
@@ -371,8 +372,7 @@ void UiSystem::emitImage(const Placed& p, const UiImage& image, glm::vec4 tint, 
     q.size = frame.size;
     q.rotation = frame.rotation;
     if (!image.sprite.empty()) {
-        const SpriteLibrary* sprites = world_.findService<SpriteLibrary>();
-        q.sprite = sprites ? sprites->find(image.sprite) : nullptr;
+        q.sprite = sprites_ ? sprites_->find(image.sprite) : nullptr;
         if (!q.sprite && missingSprites_.insert(image.sprite).second)
             log::warn("{}: no sprite named \"{}\"; drawn as a plain colour", world_.describe(image), image.sprite);
     }

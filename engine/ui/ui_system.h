@@ -37,6 +37,7 @@
 namespace ff {
 
 class World;
+class SpriteLibrary;
 class Canvas;
 class UiRect;
 class Selectable;
@@ -132,6 +133,7 @@ private:
     glm::vec2 lastPointer_{0.0f};
 
     std::set<std::string, std::less<>> missingSprites_;  // warned about once each
+    const SpriteLibrary* sprites_ = nullptr;              // the world's, while a list is built
 };
 
 // Fits the world's canvases to the screen and appends the UI of this frame to out; the
