@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kStartTitle = "Start title";
 constexpr const char* kStartButton = "UIButton - tap to start";
-constexpr const char* kStartScreen = "View - Main Menu";
+constexpr const char* kMainMenuView = "View - Main Menu";
 
 // "<current level number>,<total number of playgrounds>", the level read first.
 std::string LevelAndPlaygrounds(const ff::World& world) {
@@ -51,7 +51,7 @@ void BindStartScreen(ff::World& world, const std::string& startTitle, std::funct
 void ShowGameView(ff::World& world, const std::string& gameView) {
     UIManager& ui = UIManager::Instance(world);
     ui.ShowUIView(gameView);
-    ui.HideUIView(kStartScreen);
+    ui.HideUIView(kMainMenuView);
 }
 
 void CountMiniGameStarted(ff::World& world) { SaveManager::Instance(world).UpdateCurrentLevelNumber(); }
