@@ -9,6 +9,6 @@ namespace ff {
 
 // Registers the "animator" asset type and the Animator component. Call it before an asset
 // store reads a catalogue that lists controllers.
-void registerAnimation();
+void registerAnimation(TypeRegistry& types);
 
 }  // namespace ff

@@ -14,6 +14,6 @@ inline constexpr std::string_view kAudioAssetType = "audio";
 // Registers the "audio" asset type and the AudioSource component. Call it before an asset store
 // reads a catalogue that lists sounds. A clip decoded while the world has an AudioBackend
 // service is prepared for it, so provide the backend before the first sound loads.
-void registerAudio();
+void registerAudio(TypeRegistry& types);
 
 }  // namespace ff

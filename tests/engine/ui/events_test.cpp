@@ -175,15 +175,17 @@ struct Shop : ff::Component {
 
 class UIListeners : public UiWorld {
 protected:
-    void SetUp() override {
-        UiWorld::SetUp();
-        ff::registerUiComponents();
-        ff::registerComponent<Shop>("TestShop");
-        ff::registerUiAction<Shop>("open", &Shop::open);
+    UIListeners() : UiWorld(shopTypes()) {}
+
+    static std::shared_ptr<const ff::TypeRegistry> shopTypes() {
+        return fftest::typesOf(ff::registerUiComponents, [](ff::TypeRegistry& types) {
+            ff::registerComponent<Shop>(types, "TestShop");
+            ff::registerUiAction<Shop>(types, "open", &Shop::open);
+        });
     }
 
     std::vector<ff::GameObject*> load(const std::string& text) {
-        const ff::SceneData scene = ff::parseScene(nlohmann::json::parse(text), "ui.json", nullptr, world.settings());
+        const ff::SceneData scene = ff::parseScene(nlohmann::json::parse(text), "ui.json", nullptr, world);
         return ff::spawn(world, scene, &canvasObject);
     }
 
