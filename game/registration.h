@@ -10,13 +10,21 @@ class TypeRegistry;
 
 namespace fivefold {
 
-void registerShell(ff::TypeRegistry& types);           // shell/: managers, boot, tuning tables, countdown
-void registerUi(ff::TypeRegistry& types);              // ui/: the registry and the result popups
-void registerAudio(ff::TypeRegistry& types);           // audio/: the two sound channels
-void registerStore(ff::TypeRegistry& types);           // store/: the hat catalogue and cosmetics
-void registerMonetize(ff::GameDefinition& game);       // monetize/: ads, analytics, their commands
-void registerPresentation(ff::GameDefinition& game);   // presentation/: sprites and display components
-void registerRedLight(ff::TypeRegistry& types);        // games/redlight/: the warden, the runners and the ray gun
-void registerAutoplay(ff::GameDefinition& game);       // autoplay/: the agent that plays --autoplay runs
+// shell/: managers, boot, tuning tables, countdown
+void registerShell(ff::TypeRegistry& types);
+// ui/: the registry and the result popups
+void registerUi(ff::TypeRegistry& types);
+// audio/: the two sound channels
+void registerAudio(ff::TypeRegistry& types);
+// store/: the hat catalogue and cosmetics
+void registerStore(ff::TypeRegistry& types);
+// monetize/: ads, analytics and their automation commands
+void registerMonetize(ff::GameDefinition& game);
+// presentation/: sprites and display components
+void registerPresentation(ff::GameDefinition& game);
+// games/redlight/: the warden, the runners and the ray gun
+void registerRedLight(ff::TypeRegistry& types);
+// autoplay/: the agent that plays --autoplay runs
+void registerAutoplay(ff::GameDefinition& game);
 
 }  // namespace fivefold

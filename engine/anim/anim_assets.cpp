@@ -6,7 +6,8 @@
 namespace ff {
 
 void registerAnimation(TypeRegistry& types) {
-    registerAssetType<AnimatorController>(types, std::string(kAnimatorAssetType), parseAnimatorController);
+    registerAssetType<AnimatorController>(types, std::string(kAnimatorAssetType),
+                                          parseAnimatorController);
     Animator::registerType(types);
 }
 

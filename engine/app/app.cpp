@@ -26,7 +26,8 @@ App::App(const RunOptions& options, std::shared_ptr<const GameDefinition> game)
         throw StartError((options_.dataDir / "project.json").string() + ": lists no scenes to start with");
 
     // The world shares the definition's registry, which lives as long as the definition.
-    world_ = std::make_unique<World>(settings, std::shared_ptr<const TypeRegistry>(game_, &game_->types));
+    world_ = std::make_unique<World>(settings,
+                                     std::shared_ptr<const TypeRegistry>(game_, &game_->types));
     installPhysics(*world_);
     // Before the renderer subscribes: cameras resolve before the frame is drawn.
     installVirtualCameras(*world_);

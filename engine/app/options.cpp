@@ -12,9 +12,9 @@
 
 namespace ff {
 
-std::variant<RunOptions, ExitNow> parseOptions(int argc, char** argv,
-                                               const std::filesystem::path& defaultDataDir,
-                                               const std::map<std::string, Subcommand>& subcommands) {
+std::variant<RunOptions, ExitNow> parseOptions(
+    int argc, char** argv, const std::filesystem::path& defaultDataDir,
+    const std::map<std::string, Subcommand>& subcommands) {
     RunOptions o;
     o.dataDir = defaultDataDir;
     CLI::App cli{"Fivefold: five mini-games in a fixed cycle", "fivefold"};

@@ -57,8 +57,8 @@ struct Subcommand {
 
 // Parses argv, offering the subcommands (by name); prints help, the version or a one-line
 // reason itself. A subcommand runs here and its status comes back as ExitNow.
-std::variant<RunOptions, ExitNow> parseOptions(int argc, char** argv,
-                                               const std::filesystem::path& defaultDataDir,
-                                               const std::map<std::string, Subcommand>& subcommands);
+std::variant<RunOptions, ExitNow> parseOptions(
+    int argc, char** argv, const std::filesystem::path& defaultDataDir,
+    const std::map<std::string, Subcommand>& subcommands);
 
 }  // namespace ff

@@ -36,14 +36,15 @@ std::vector<std::string> ComponentType::actionNames() const {
 }
 
 TypeRegistry::TypeRegistry() {
+    using Decoded = std::shared_ptr<const void>;
     addAsset(AssetType{std::string(kSceneAssetType), typeid(SceneData),
-                       [](const nlohmann::json& j, FieldContext& ctx) -> std::shared_ptr<const void> {
+                       [](const nlohmann::json& j, FieldContext& ctx) -> Decoded {
                            return std::make_shared<SceneData>(
                                parseScene(j, ctx.file(), ctx.assets(), worldOf(ctx)));
                        },
                        {}});
     addAsset(AssetType{std::string(kTemplateAssetType), typeid(Template),
-                       [](const nlohmann::json& j, FieldContext& ctx) -> std::shared_ptr<const void> {
+                       [](const nlohmann::json& j, FieldContext& ctx) -> Decoded {
                            return std::make_shared<Template>(
                                parseTemplate(j, ctx.file(), ctx.assets(), worldOf(ctx)));
                        },

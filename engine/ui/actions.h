@@ -1,10 +1,11 @@
 // UI events and the actions data can bind to them.
 //
 // A component type offers named actions without arguments (registerUiAction<Shop>(types, "open",
-// &Shop::open)), kept with the type in the world's registry. A UI event (a button's click, a toggle's change, ...) holds two kinds of
-// listener: those set in data, each naming a target object, a component type and one of its
-// actions, which stay for the event's life; and those bound by code, which
-// removeAllListeners() takes away. Data listeners run first, in their order, then code ones.
+// &Shop::open)), kept with the type in the registry. A UI event (a button's click, a toggle's
+// change, ...) holds two kinds of listener: those set in data, each naming a target object, a
+// component type and one of its actions, which stay for the event's life; and those bound by
+// code, which removeAllListeners() takes away. Data listeners run first, in their order, then
+// code ones.
 //
 // In scene files an event is an array of data listeners:
 //   "onClick": [{"target": {"object": "shop"}, "component": "Shop", "action": "open"}]

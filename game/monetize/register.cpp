@@ -17,7 +17,8 @@ void registerMonetize(ff::GameDefinition& game) {
     ff::registerComponent<AdManager>(types, "AdManager").order(-100);
     ff::registerComponent<AnalyticsManager>(types, "AnalyticsManager");
     addEventCommands(game);
-    game.addRunInstaller("monetize", [](ff::World& world, const ff::RunOptions&) { installMonetize(world); });
+    game.addRunInstaller("monetize",
+                         [](ff::World& world, const ff::RunOptions&) { installMonetize(world); });
 }
 
 }  // namespace fivefold

@@ -21,7 +21,8 @@ namespace {
 
 class ParticleTest : public ::testing::Test {
 protected:
-    explicit ParticleTest(std::shared_ptr<const ff::TypeRegistry> types = fftest::typesOf(ff::registerParticles))
+    explicit ParticleTest(
+        std::shared_ptr<const ff::TypeRegistry> types = fftest::typesOf(ff::registerParticles))
         : world({}, std::move(types)) {
         fftest::quietLog();
         // Every frame is 0.1 s.

@@ -24,7 +24,8 @@ protected:
     void SetUp() override {
         fftest::quietLog();
         // The game's catalogue also lists the game's own asset types.
-        world = std::make_unique<ff::World>(ff::loadProjectSettings(FIVEFOLD_DATA_DIR), fftest::gameTypes());
+        world = std::make_unique<ff::World>(ff::loadProjectSettings(FIVEFOLD_DATA_DIR),
+                                            fftest::gameTypes());
         ff::installPhysics(*world);
         store = std::make_shared<ff::AssetStore>(*world, FIVEFOLD_DATA_DIR);
         world->provide<ff::AssetStore>(store);

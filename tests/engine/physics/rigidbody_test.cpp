@@ -295,7 +295,8 @@ protected:
         f->read(into, nlohmann::json::parse(json), ctx);
     }
 
-    const std::shared_ptr<const ff::TypeRegistry> types = fftest::typesOf(ff::registerPhysicsComponents);
+    const std::shared_ptr<const ff::TypeRegistry> types =
+        fftest::typesOf(ff::registerPhysicsComponents);
 };
 
 TEST_F(PhysicsData, ComponentsAreRegisteredWithTheirFields) {

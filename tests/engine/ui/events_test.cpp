@@ -185,7 +185,8 @@ protected:
     }
 
     std::vector<ff::GameObject*> load(const std::string& text) {
-        const ff::SceneData scene = ff::parseScene(nlohmann::json::parse(text), "ui.json", nullptr, world);
+        const ff::SceneData scene =
+            ff::parseScene(nlohmann::json::parse(text), "ui.json", nullptr, world);
         return ff::spawn(world, scene, &canvasObject);
     }
 
@@ -266,6 +267,19 @@ TEST_F(UIListeners, BadDataListenersAreRejectedWithTheirPlace) {
             EXPECT_NE(what.find("ui.json: /objects/1/components/0/fields/onClick/0"), std::string::npos) << what;
         }
     }
+}
+
+TEST(UiActionRegistration, AnActionNeedsItsComponentTypeRegisteredFirst) {
+    ff::TypeRegistry types;
+    try {
+        ff::registerUiAction<Shop>(types, "open", &Shop::open);
+        FAIL() << "an action was registered for a type data cannot name";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "UI action \"open\": Shop is not a registered component type");
+    }
+    ff::registerComponent<Shop>(types, "TestShop");
+    ff::registerUiAction<Shop>(types, "open", &Shop::open);
+    EXPECT_EQ(types.componentByName("TestShop")->actionNames(), std::vector<std::string>{"open"});
 }
 
 // --- toggles and input fields ------------------------------------------------------------

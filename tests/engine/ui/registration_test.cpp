@@ -11,7 +11,8 @@ class UIData : public ::testing::Test {
 protected:
     void SetUp() override { fftest::quietLog(); }
     std::vector<ff::GameObject*> load(const std::string& text) {
-        const ff::SceneData scene = ff::parseScene(nlohmann::json::parse(text), "canvas.json", nullptr, world);
+        const ff::SceneData scene =
+            ff::parseScene(nlohmann::json::parse(text), "canvas.json", nullptr, world);
         return ff::spawn(world, scene);
     }
     template <typename T>

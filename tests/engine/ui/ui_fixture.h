@@ -24,7 +24,8 @@ namespace fftest {
 class UiWorld : public ::testing::Test {
 protected:
     // Without types the world knows no component type by name.
-    explicit UiWorld(std::shared_ptr<const ff::TypeRegistry> types = {}) : world({}, std::move(types)) {}
+    explicit UiWorld(std::shared_ptr<const ff::TypeRegistry> types = {})
+        : world({}, std::move(types)) {}
 
     void SetUp() override {
         quietLog();
