@@ -7,6 +7,7 @@
 // frames_per_s); game_per_wall is the round's game seconds (the run's virtual clock) per wall
 // second, boot_ms the wall time before the start tap, won the share of rounds won.
 #include "engine/app/app.h"
+#include "engine/app/engine_types.h"
 #include "engine/core/log.h"
 #include "game/game.h"
 #include "game/shell/save_manager.h"
@@ -57,7 +58,10 @@ RoundFigures playRound(const fs::path& dir) {
     // The data the executable would run on: $FIVEFOLD_DATA, else the source tree's.
     const char* data = std::getenv("FIVEFOLD_DATA");
     o.dataDir = data && *data ? fs::path(data) : fs::path(FIVEFOLD_DATA_DIR);
-    ff::App app(o, &fivefold::registerGame);
+    auto game = std::make_shared<ff::GameDefinition>();
+    ff::registerEngineTypes(game->types);
+    fivefold::registerGame(*game);
+    ff::App app(o, std::move(game));
     // Before the first frame, so the boot routine reads it.
     app.save().setInt(fivefold::SaveKeys::PlayingLevel, kRound);
     app.save().setString(fivefold::SaveKeys::PlayingSceneName, "WoodenMan");

@@ -1,6 +1,7 @@
 // Registration of everything the game adds to the engine, and the services of its worlds.
 #include "game/game.h"
 
+#include "engine/app/game_definition.h"
 #include "engine/render/image.h"
 #include "engine/scene/world.h"
 #include "game/monetize/event_commands.h"
@@ -11,22 +12,21 @@
 
 namespace fivefold {
 
-void registerGame() {
-    registerPresentation();
-    registerShell();
-    registerUi();
-    registerAudio();
-    registerStore();
-    registerMonetize();
-    registerRedLight();
-    registerAutoplay();
+void registerGame(ff::GameDefinition& game) {
+    registerPresentation(game);
+    registerShell(game.types);
+    registerUi(game.types);
+    registerAudio(game.types);
+    registerStore(game.types);
+    registerMonetize(game);
+    registerRedLight(game.types);
+    registerAutoplay(game);
+    addEventsSubcommand(game);
 }
 
 void installGameServices(ff::World& world, const ff::SpriteLibrary& sprites) {
     installMonetize(world);
     world.provide<ff::SpriteLibrary>(std::make_shared<ff::SpriteLibrary>(sprites));
 }
-
-void registerCommandLine() { addEventsSubcommand(); }
 
 }  // namespace fivefold

@@ -3,23 +3,21 @@
 #pragma once
 
 namespace ff {
+class GameDefinition;
 class World;
 class SpriteLibrary;
 }  // namespace ff
 
 namespace fivefold {
 
-// Called once by the runner before any scene loads. The mini-games and the shell add their
-// component types here as they are built; the modules also have every run's world given their
-// services (what installGameServices gives, with the sprites painted for that run).
-void registerGame();
+// Adds the game to a definition that holds the engine's types: the mini-games and the shell add
+// their component and asset types as they are built, the modules have every run's world given
+// their services (what installGameServices gives, with the sprites painted for that run) and
+// the command line gets the game's subcommands (`fivefold events`).
+void registerGame(ff::GameDefinition& game);
 
 // The services game code finds in its world: the ad slots, the SDK stand-ins and their event
 // journal, and the sprite library (a copy of sprites, which shares their images).
 void installGameServices(ff::World& world, const ff::SpriteLibrary& sprites);
-
-// Adds the game's own subcommands to the command line (`fivefold events`). Called once by main,
-// before the runner parses the command line.
-void registerCommandLine();
 
 }  // namespace fivefold

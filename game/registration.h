@@ -1,16 +1,30 @@
-// Each module of the game registers its component and asset types through one function;
-// registerGame calls them all before any scene loads.
+// Each module of the game registers its component and asset types through one function that
+// takes the registry, or the whole game definition when it also sets up runs; registerGame
+// calls them all.
 #pragma once
+
+namespace ff {
+class GameDefinition;
+class TypeRegistry;
+}  // namespace ff
 
 namespace fivefold {
 
-void registerShell();         // shell/: managers, boot, tuning tables, countdown
-void registerUi();            // ui/: the registry and the result popups
-void registerAudio();         // audio/: the two sound channels
-void registerStore();         // store/: the hat catalogue and cosmetics
-void registerMonetize();      // monetize/: ads and analytics
-void registerPresentation();  // presentation/: sprites and display components
-void registerRedLight();      // games/redlight/: the warden, the runners and the ray gun
-void registerAutoplay();      // autoplay/: the agent that plays --autoplay runs
+// shell/: managers, boot, tuning tables, countdown
+void registerShell(ff::TypeRegistry& types);
+// ui/: the registry and the result popups
+void registerUi(ff::TypeRegistry& types);
+// audio/: the two sound channels
+void registerAudio(ff::TypeRegistry& types);
+// store/: the hat catalogue and cosmetics
+void registerStore(ff::TypeRegistry& types);
+// monetize/: ads, analytics and their automation commands
+void registerMonetize(ff::GameDefinition& game);
+// presentation/: sprites and display components
+void registerPresentation(ff::GameDefinition& game);
+// games/redlight/: the warden, the runners and the ray gun
+void registerRedLight(ff::TypeRegistry& types);
+// autoplay/: the agent that plays --autoplay runs
+void registerAutoplay(ff::GameDefinition& game);
 
 }  // namespace fivefold

@@ -5,9 +5,10 @@
 
 namespace ff {
 
-void registerAnimation() {
-    registerAssetType<AnimatorController>(std::string(kAnimatorAssetType), parseAnimatorController);
-    Animator::registerType();
+void registerAnimation(TypeRegistry& types) {
+    registerAssetType<AnimatorController>(types, std::string(kAnimatorAssetType),
+                                          parseAnimatorController);
+    Animator::registerType(types);
 }
 
 }  // namespace ff

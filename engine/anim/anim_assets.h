@@ -7,8 +7,8 @@
 
 namespace ff {
 
-// Registers the "animator" asset type and the Animator component. Call it before an asset
-// store reads a catalogue that lists controllers.
-void registerAnimation();
+// Registers the "animator" asset type and the Animator component: a world whose catalogue lists
+// controllers needs them in its registry.
+void registerAnimation(TypeRegistry& types);
 
 }  // namespace ff

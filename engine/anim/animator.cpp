@@ -46,8 +46,8 @@ void FieldCodec<PlaybackSpeed>::read(const nlohmann::json& j, PlaybackSpeed& out
     out.value = value;
 }
 
-void Animator::registerType() {
-    registerComponent<Animator>("Animator")
+void Animator::registerType(TypeRegistry& types) {
+    registerComponent<Animator>(types, "Animator")
         .field("controller", &Animator::controllerAsset_)
         .field("speed", &Animator::speed_);
 }

@@ -41,7 +41,7 @@ struct FieldCodec<PlaybackSpeed> {
 class Animator : public Component {
 public:
     // Registers the component as "Animator" with its fields controller and speed.
-    static void registerType();
+    static void registerType(TypeRegistry& types);
 
     // Binds the bones the controller names below this object (each missing one is skipped,
     // with one warning naming them all), takes their current local transforms as the rest

@@ -1,7 +1,6 @@
 // Start-up of a game run and its frames.
 #include "engine/app/app.h"
 
-#include "engine/app/engine_types.h"
 #include "engine/assets/project_settings.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/camera/camera_brain.h"
@@ -11,26 +10,11 @@
 #include "engine/physics/physics_world.h"
 #include "engine/ui/ui_system.h"
 
-#include <map>
-
 namespace ff {
-namespace {
 
-std::map<std::string, App::Installer>& runInstallers() {
-    static std::map<std::string, App::Installer> all;
-    return all;
-}
-
-}  // namespace
-
-void App::addInstaller(std::string name, Installer installer) {
-    runInstallers()[std::move(name)] = std::move(installer);
-}
-
-App::App(const RunOptions& options, void (*registerGame)()) : options_(options) {
+App::App(const RunOptions& options, std::shared_ptr<const GameDefinition> game)
+    : options_(options), game_(std::move(game)) {
     if (options_.savePath.empty()) options_.savePath = defaultSavePath();
-    registerEngineTypes();
-    registerGame();
 
     ProjectSettings settings;
     try {
@@ -41,7 +25,9 @@ App::App(const RunOptions& options, void (*registerGame)()) : options_(options) 
     if (settings.scenes.empty())
         throw StartError((options_.dataDir / "project.json").string() + ": lists no scenes to start with");
 
-    world_ = std::make_unique<World>(settings);
+    // The world shares the definition's registry, which lives as long as the definition.
+    world_ = std::make_unique<World>(settings,
+                                     std::shared_ptr<const TypeRegistry>(game_, &game_->types));
     installPhysics(*world_);
     // Before the renderer subscribes: cameras resolve before the frame is drawn.
     installVirtualCameras(*world_);
@@ -80,7 +66,7 @@ App::App(const RunOptions& options, void (*registerGame)()) : options_(options) 
               kinds[static_cast<int>(presentation)], screen_.x, screen_.y, seed,
               options_.savePath.string(), options_.dataDir.string());
 
-    for (const auto& [name, install] : runInstallers()) {
+    for (const auto& [name, install] : game_->runInstallers()) {
         try {
             install(*world_, options_);
         } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 // One running game: the world, its save store and asset store, the clock and the screen.
 #pragma once
 
+#include "engine/app/game_definition.h"
 #include "engine/app/options.h"
 #include "engine/app/stop_request.h"
 #include "engine/assets/asset_store.h"
@@ -27,7 +28,8 @@ public:
     // Opens the save store, reads the project settings and the catalogue and asks for the
     // first scene in build order, which is created at the start of the first frame.
     // Throws StartError with a one-line reason when any of that fails.
-    App(const RunOptions& options, void (*registerGame)());
+    // The world is made with the game's types; the game's run installers set it up.
+    App(const RunOptions& options, std::shared_ptr<const GameDefinition> game);
 
     // One frame: platform events into input, the world's frame (which renders when this run
     // renders), then the frame shown.
@@ -36,6 +38,7 @@ public:
     AssetStore& assets() { return *assets_; }
     KvStore& save() { return *save_; }
     const RunOptions& options() const { return options_; }
+    const GameDefinition& game() const { return *game_; }
     // The drawable size in pixels: the window's, or the virtual screen's.
     int screenWidth() const { return screen_.x; }
     int screenHeight() const { return screen_.y; }
@@ -53,17 +56,12 @@ public:
     // True once --frames or --seconds have run.
     bool limitReached() const;
 
-    // Set-up of code the engine does not know (the game's) on each new world: every installer
-    // runs once the world has its services (RunOptions and StopRequest among them), before the
-    // first scene is asked for. Installing again under a name replaces.
-    using Installer = std::function<void(World&, const RunOptions&)>;
-    static void addInstaller(std::string name, Installer installer);
-
 private:
     void openPresentation(Presentation presentation);
     void resizeScreen(glm::ivec2 size);
 
     RunOptions options_;
+    std::shared_ptr<const GameDefinition> game_;
     std::unique_ptr<World> world_;
     std::shared_ptr<KvStore> save_;
     std::shared_ptr<AssetStore> assets_;

@@ -78,11 +78,6 @@ namespace {
 
 json vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
 
-std::map<std::string, ControlInterface::Installer>& commandInstallers() {
-    static std::map<std::string, ControlInterface::Installer> all;
-    return all;
-}
-
 }  // namespace
 
 ControlInterface::ControlInterface(App& app) : app_(app) {
@@ -153,15 +148,11 @@ ControlInterface::ControlInterface(App& app) : app_(app) {
         quit_ = true;
         return json::object();
     });
-    for (const auto& [name, install] : commandInstallers()) install(*this, app_);
+    for (const auto& [name, install] : app_.game().controlInstallers()) install(*this, app_);
 }
 
 void ControlInterface::addCommand(std::string name, Handler handler) {
     commands_[std::move(name)] = std::move(handler);
-}
-
-void ControlInterface::addInstaller(std::string name, Installer installer) {
-    commandInstallers()[std::move(name)] = std::move(installer);
 }
 
 std::string ControlInterface::handle(std::string_view line) {
@@ -310,7 +301,7 @@ json ControlInterface::find(const CommandArgs& a) {
         });
     } else {
         const std::string typeName = a.string("component");
-        const ComponentType* type = ComponentRegistry::instance().byName(typeName);
+        const ComponentType* type = world.types().componentByName(typeName);
         if (!type) throw CommandError("no component type named \"" + typeName + "\"");
         world.forEachObject(inactive, [&](const GameObject& o) {
             for (const Component* c : o.components()) {

@@ -1,6 +1,6 @@
 // The automation interface: one JSON command per line in, exactly one JSON answer per line out.
 // Frames run only when a command runs them. Later services add commands through addCommand,
-// game code through addInstaller.
+// game code through the game definition's control installers.
 #pragma once
 
 #include "engine/app/app.h"
@@ -46,11 +46,6 @@ public:
     std::string handle(std::string_view line);
     bool quitRequested() const { return quit_; }
     void addCommand(std::string name, Handler handler);
-
-    // Commands of code the engine does not know (the game's): every installer runs on each new
-    // interface, after the engine's own commands are in. Installing again under a name replaces.
-    using Installer = std::function<void(ControlInterface&, App&)>;
-    static void addInstaller(std::string name, Installer installer);
 
     // Runs frames one at a time, stopping early when the run's frame or time limit is reached or
     // the run was asked to stop (the window closed, game code's stop request).

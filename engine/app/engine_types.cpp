@@ -13,16 +13,16 @@
 
 namespace ff {
 
-void registerEngineTypes() {
-    registerAudio();
-    registerAnimation();
-    registerPhysicsComponents();
-    registerVisualComponents();
-    registerUiComponents();
-    registerVirtualCameras();
-    registerRope();
-    registerParticles();
-    registerTimelines();
+void registerEngineTypes(TypeRegistry& types) {
+    registerAudio(types);
+    registerAnimation(types);
+    registerPhysicsComponents(types);
+    registerVisualComponents(types);
+    registerUiComponents(types);
+    registerVirtualCameras(types);
+    registerRope(types);
+    registerParticles(types);
+    registerTimelines(types);
 }
 
 }  // namespace ff

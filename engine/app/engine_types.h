@@ -1,9 +1,11 @@
 // Registration of every component and asset type the engine's services bring, so scene files
-// can name them. The runner calls it once before the game registers its own.
+// can name them: main fills the game definition's registry with them before the game adds its own.
 #pragma once
 
 namespace ff {
 
-void registerEngineTypes();
+class TypeRegistry;
+
+void registerEngineTypes(TypeRegistry& types);
 
 }  // namespace ff

@@ -7,27 +7,14 @@
 
 #include <cmath>
 #include <iostream>
-#include <map>
 #include <regex>
 #include <vector>
 
 namespace ff {
-namespace {
 
-std::map<std::string, Subcommand>& subcommands() {
-    static std::map<std::string, Subcommand> all;
-    return all;
-}
-
-}  // namespace
-
-void addSubcommand(Subcommand subcommand) {
-    std::string name = subcommand.name;
-    subcommands()[std::move(name)] = std::move(subcommand);
-}
-
-std::variant<RunOptions, ExitNow> parseOptions(int argc, char** argv,
-                                               const std::filesystem::path& defaultDataDir) {
+std::variant<RunOptions, ExitNow> parseOptions(
+    int argc, char** argv, const std::filesystem::path& defaultDataDir,
+    const std::map<std::string, Subcommand>& subcommands) {
     RunOptions o;
     o.dataDir = defaultDataDir;
     CLI::App cli{"Fivefold: five mini-games in a fixed cycle", "fivefold"};
@@ -58,7 +45,7 @@ std::variant<RunOptions, ExitNow> parseOptions(int argc, char** argv,
                  "The game plays itself by injected input; without --frames or --seconds it runs "
                  "until the agent stops it or the window closes");
     std::vector<std::pair<CLI::App*, std::function<int()>>> commands;
-    for (const auto& [name, command] : subcommands()) {
+    for (const auto& [name, command] : subcommands) {
         CLI::App* sub = cli.add_subcommand(name, command.description);
         commands.emplace_back(sub, command.define(*sub));
     }

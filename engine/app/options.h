@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -47,17 +48,17 @@ struct ExitNow {
 
 // A command of code the engine does not know (the game's): `fivefold NAME ...` parses the
 // options that define adds to NAME and exits with the status of the action define returns,
-// instead of running the game. Adding a name again replaces it.
+// instead of running the game.
 struct Subcommand {
     std::string name;
     std::string description;
     std::function<std::function<int()>(CLI::App& command)> define;
 };
-void addSubcommand(Subcommand subcommand);
 
-// Parses argv; prints help, the version or a one-line reason itself. A subcommand runs here
-// and its status comes back as ExitNow.
-std::variant<RunOptions, ExitNow> parseOptions(int argc, char** argv,
-                                               const std::filesystem::path& defaultDataDir);
+// Parses argv, offering the subcommands (by name); prints help, the version or a one-line
+// reason itself. A subcommand runs here and its status comes back as ExitNow.
+std::variant<RunOptions, ExitNow> parseOptions(
+    int argc, char** argv, const std::filesystem::path& defaultDataDir,
+    const std::map<std::string, Subcommand>& subcommands);
 
 }  // namespace ff

@@ -60,8 +60,9 @@ int writeScreenshot(App& app, const std::filesystem::path& path) {
 
 }  // namespace
 
-int runMain(int argc, char** argv, void (*registerGame)(), const std::filesystem::path& dataDir) {
-    auto parsed = parseOptions(argc, argv, dataDirFrom(dataDir));
+int runMain(int argc, char** argv, std::shared_ptr<const GameDefinition> game,
+            const std::filesystem::path& dataDir) {
+    auto parsed = parseOptions(argc, argv, dataDirFrom(dataDir), game->subcommands());
     if (auto* exit = std::get_if<ExitNow>(&parsed)) return exit->status;
     RunOptions options = std::get<RunOptions>(parsed);
 
@@ -80,7 +81,7 @@ int runMain(int argc, char** argv, void (*registerGame)(), const std::filesystem
     std::signal(SIGTERM, onSignal);
 
     try {
-        App app(options, registerGame);
+        App app(options, std::move(game));
         int status = options.control ? runControl(app) : runLoop(app);
         if (status == 0 && options.screenshot) status = writeScreenshot(app, *options.screenshot);
         spdlog::default_logger()->flush();

@@ -3,11 +3,16 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 namespace ff {
 
-// Parses the command line and runs the game; returns the process exit status. dataDir is the
-// data directory unless --data or the FIVEFOLD_DATA environment variable names another.
-int runMain(int argc, char** argv, void (*registerGame)(), const std::filesystem::path& dataDir);
+class GameDefinition;
+
+// Parses the command line (with the game's subcommands) and runs the game; returns the process
+// exit status. dataDir is the data directory unless --data or the FIVEFOLD_DATA environment
+// variable names another.
+int runMain(int argc, char** argv, std::shared_ptr<const GameDefinition> game,
+            const std::filesystem::path& dataDir);
 
 }  // namespace ff

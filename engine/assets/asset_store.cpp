@@ -1,4 +1,4 @@
-// The asset store: catalogue validation, the asset type registry, deferred loads whose files
+// The asset store: catalogue validation against the world's asset types, deferred loads whose files
 // are read on worker threads but delivered at fixed points of the frame, template building
 // that tolerates templates naming each other, and scene switching.
 #include "engine/assets/asset_store.h"
@@ -37,57 +37,7 @@ std::vector<T> takeDue(std::vector<T>& list, std::uint64_t now) {
     return ready;
 }
 
-const ProjectSettings& projectOf(const FieldContext& ctx) {
-    if (!ctx.assets()) ctx.fail("scenes and templates are read through an asset store");
-    return ctx.assets()->world().settings();
-}
-
 }  // namespace
-
-// --- asset types -------------------------------------------------------------------------
-
-AssetTypeRegistry::AssetTypeRegistry() {
-    add(AssetType{std::string(kSceneAssetType), typeid(SceneData),
-                  [](const nlohmann::json& j, FieldContext& ctx) -> std::shared_ptr<const void> {
-                      return std::make_shared<SceneData>(
-                          parseScene(j, ctx.file(), ctx.assets(), projectOf(ctx)));
-                  },
-                  {}});
-    add(AssetType{std::string(kTemplateAssetType), typeid(Template),
-                  [](const nlohmann::json& j, FieldContext& ctx) -> std::shared_ptr<const void> {
-                      return std::make_shared<Template>(
-                          parseTemplate(j, ctx.file(), ctx.assets(), projectOf(ctx)));
-                  },
-                  {}});
-}
-
-AssetTypeRegistry& AssetTypeRegistry::instance() {
-    static AssetTypeRegistry registry;
-    return registry;
-}
-
-void AssetTypeRegistry::add(AssetType type) {
-    std::erase_if(types_, [&](const auto& entry) { return entry.second.type == type.type; });
-    std::string name = type.name;
-    types_.insert_or_assign(std::move(name), std::move(type));
-}
-
-const AssetType* AssetTypeRegistry::byName(std::string_view name) const {
-    auto it = types_.find(name);
-    return it != types_.end() ? &it->second : nullptr;
-}
-
-const AssetType* AssetTypeRegistry::byType(std::type_index type) const {
-    for (const auto& [name, entry] : types_)
-        if (entry.type == type) return &entry;
-    return nullptr;
-}
-
-std::vector<std::string> AssetTypeRegistry::names() const {
-    std::vector<std::string> out;
-    for (const auto& [name, entry] : types_) out.push_back(name);
-    return out;
-}
 
 // --- the store ---------------------------------------------------------------------------
 
@@ -138,9 +88,9 @@ void AssetStore::readEntry(const std::string& key, const nlohmann::json& value, 
     std::string file;
     if (!readMember(value, "type", entry.type, ctx)) ctx.fail("missing \"type\"");
     if (!readMember(value, "file", file, ctx)) ctx.fail("missing \"file\"");
-    if (!AssetTypeRegistry::instance().byName(entry.type)) {
+    if (!world_.types().assetByName(entry.type)) {
         auto typeScope = ctx.at("type");
-        ctx.failUnknown("asset type", entry.type, AssetTypeRegistry::instance().names());
+        ctx.failUnknown("asset type", entry.type, world_.types().assetNames());
     }
     if (entryOf(key, entry.type)) {
         auto typeScope = ctx.at("type");
@@ -198,7 +148,7 @@ std::optional<std::string> AssetStore::keyProblem(std::string_view key,
 // --- loading -----------------------------------------------------------------------------
 
 void AssetStore::request(std::string key, std::type_index type, Delivery deliver) {
-    const AssetType* assetType = AssetTypeRegistry::instance().byType(type);
+    const AssetType* assetType = world_.types().assetByType(type);
     std::optional<std::string> problem =
         assetType ? keyProblem(key, assetType->name)
                   : fmt::format("no asset type is registered for the C++ type {}", type.name());
@@ -248,11 +198,8 @@ std::shared_ptr<const void> AssetStore::materialize(const std::string& key,
     if (entry.type == kTemplateAssetType) {
         value = buildTemplate(key, parseJson(bytesOf(key, entry), shown), shown);
     } else {
-        const AssetType* assetType = AssetTypeRegistry::instance().byName(entry.type);
-        if (!assetType)
-            throw DataError(
-                fmt::format("{}: asset type \"{}\" is no longer registered", shown, entry.type));
-        value = decode(*assetType, key, bytesOf(key, entry), shown);
+        // The catalogue only holds types of the world's registry, which never changes.
+        value = decode(*world_.types().assetByName(entry.type), key, bytesOf(key, entry), shown);
     }
     loaded_.emplace(slot, value);
     if (!building_.empty()) loadedInsideBuild_.push_back(slot);
@@ -278,7 +225,7 @@ std::shared_ptr<const Template> AssetStore::buildTemplate(const std::string& key
     building_.emplace(key, made);
     const bool outermost = building_.size() == 1;
     try {
-        *made = parseTemplate(document, shown, this, world_.settings());
+        *made = parseTemplate(document, shown, this, world_);
     } catch (...) {
         building_.erase(key);
         if (outermost) {
@@ -293,7 +240,7 @@ std::shared_ptr<const Template> AssetStore::buildTemplate(const std::string& key
 }
 
 std::shared_ptr<const void> AssetStore::assetNow(const std::string& key, std::type_index type) {
-    const AssetType* assetType = AssetTypeRegistry::instance().byType(type);
+    const AssetType* assetType = world_.types().assetByType(type);
     if (!assetType)
         throw DataError(fmt::format("asset \"{}\": no asset type is registered for the C++ type {}",
                                     key, type.name()));
@@ -314,7 +261,7 @@ std::shared_ptr<const void> AssetStore::resourceNow(const std::string& relativeP
     const std::filesystem::path relative =
         std::filesystem::path("resources") / std::filesystem::path(relativePath).lexically_normal();
     const std::string shown = label(relative);
-    const AssetType* assetType = AssetTypeRegistry::instance().byType(type);
+    const AssetType* assetType = world_.types().assetByType(type);
     if (!assetType)
         throw DataError(
             fmt::format("{}: no asset type is registered for the C++ type {}", shown, type.name()));

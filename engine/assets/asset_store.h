@@ -32,40 +32,15 @@
 
 namespace ff {
 
+// Every type registry has these two.
 inline constexpr std::string_view kSceneAssetType = "scene";        // SceneData
 inline constexpr std::string_view kTemplateAssetType = "template";  // Template
-
-struct AssetType {
-    std::string name;
-    std::type_index type;
-    // Builds the asset from its file's JSON, reporting problems through the context.
-    std::function<std::shared_ptr<const void>(const nlohmann::json&, FieldContext&)> decode;
-    // For binary files (sounds): builds the asset from the file's bytes and its key instead.
-    std::function<std::shared_ptr<const void>(std::string_view bytes, const std::string& key,
-                                              FieldContext&)>
-        decodeBytes;
-};
-
-// Process-wide, like the component registry; "scene" and "template" are there from the start.
-class AssetTypeRegistry {
-public:
-    static AssetTypeRegistry& instance();
-    // Registering a name or a C++ type again replaces the earlier registration.
-    void add(AssetType type);
-    const AssetType* byName(std::string_view name) const;
-    const AssetType* byType(std::type_index type) const;
-    std::vector<std::string> names() const;
-
-private:
-    AssetTypeRegistry();
-    std::map<std::string, AssetType, std::less<>> types_;
-};
 
 // decode: (const nlohmann::json&, FieldContext&) -> std::shared_ptr<T>, failing through the
 // context (FieldContext::fail and friends) on bad data.
 template <typename T, typename Decode>
-void registerAssetType(std::string name, Decode decode) {
-    AssetTypeRegistry::instance().add(
+void registerAssetType(TypeRegistry& types, std::string name, Decode decode) {
+    types.addAsset(
         AssetType{std::move(name), typeid(T),
                   [decode = std::move(decode)](const nlohmann::json& j,
                                                FieldContext& ctx) -> std::shared_ptr<const void> {
@@ -78,8 +53,8 @@ void registerAssetType(std::string name, Decode decode) {
 // decode: (std::string_view bytes, const std::string& key, FieldContext&) -> std::shared_ptr<T>,
 // for files that are not JSON.
 template <typename T, typename Decode>
-void registerBinaryAssetType(std::string name, Decode decode) {
-    AssetTypeRegistry::instance().add(AssetType{
+void registerBinaryAssetType(TypeRegistry& types, std::string name, Decode decode) {
+    types.addAsset(AssetType{
         std::move(name), typeid(T), {},
         [decode = std::move(decode)](std::string_view bytes, const std::string& key,
                                      FieldContext& ctx) -> std::shared_ptr<const void> {

@@ -35,9 +35,9 @@ private:
 // A plain data asset: its file is a JSON object of named field values, read with the same
 // codecs as component fields; a name that is not a registered field is an error.
 template <typename T>
-DataAssetBuilder<T> registerDataAsset(std::string name) {
+DataAssetBuilder<T> registerDataAsset(TypeRegistry& types, std::string name) {
     auto fields = std::make_shared<std::vector<NamedField<T>>>();
-    registerAssetType<T>(name, [fields, name](const nlohmann::json& j, FieldContext& ctx) {
+    registerAssetType<T>(types, name, [fields, name](const nlohmann::json& j, FieldContext& ctx) {
         auto value = std::make_shared<T>();
         readFields(*value, *fields, j, name, ctx);
         return value;

@@ -7,16 +7,16 @@
 
 namespace ff {
 
-void registerAudio() {
+void registerAudio(TypeRegistry& types) {
     registerBinaryAssetType<AudioClip>(
-        std::string(kAudioAssetType),
+        types,        std::string(kAudioAssetType),
         [](std::string_view bytes, const std::string& key, FieldContext& ctx) {
             AudioBackend* backend = nullptr;
             if (AssetStore* store = ctx.assets(); store && store->world().hasService<AudioBackend>())
                 backend = &store->world().service<AudioBackend>();
             return decodeAudioClip(bytes, key, ctx.file(), backend);
         });
-    AudioSource::registerType();
+    AudioSource::registerType(types);
 }
 
 }  // namespace ff

@@ -11,9 +11,9 @@ namespace ff {
 
 inline constexpr std::string_view kAudioAssetType = "audio";
 
-// Registers the "audio" asset type and the AudioSource component. Call it before an asset store
-// reads a catalogue that lists sounds. A clip decoded while the world has an AudioBackend
+// Registers the "audio" asset type and the AudioSource component: a world whose catalogue lists
+// sounds needs them in its registry. A clip decoded while the world has an AudioBackend
 // service is prepared for it, so provide the backend before the first sound loads.
-void registerAudio();
+void registerAudio(TypeRegistry& types);
 
 }  // namespace ff

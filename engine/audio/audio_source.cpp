@@ -21,8 +21,8 @@ void FieldCodec<AudioVolume>::read(const nlohmann::json& j, AudioVolume& out, Fi
     out.value = value;
 }
 
-void AudioSource::registerType() {
-    registerComponent<AudioSource>("AudioSource")
+void AudioSource::registerType(TypeRegistry& types) {
+    registerComponent<AudioSource>(types, "AudioSource")
         .field("clip", &AudioSource::clipAsset_)
         .field("loop", &AudioSource::loop_)
         .field("playOnCreate", &AudioSource::playOnCreate_)

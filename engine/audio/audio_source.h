@@ -32,7 +32,7 @@ class AudioSource : public Component {
 public:
     // Registers the component as "AudioSource" with its fields clip, loop, playOnCreate and
     // volume.
-    static void registerType();
+    static void registerType(TypeRegistry& types);
 
     // Stops what was playing. A clip named by the clip field and still loading is then ignored.
     void setClip(std::shared_ptr<const AudioClip> clip);

@@ -57,8 +57,8 @@ glm::quat VirtualCamera::aimRotation(const glm::vec3& position) const {
     return glm::quatLookAtLH(direction, up);
 }
 
-void registerVirtualCameras() {
-    registerComponent<VirtualCamera>("VirtualCamera")
+void registerVirtualCameras(TypeRegistry& types) {
+    registerComponent<VirtualCamera>(types, "VirtualCamera")
         .field("priority", &VirtualCamera::priority)
         .field("follow", &VirtualCamera::follow)
         .field("lookAt", &VirtualCamera::lookAt)

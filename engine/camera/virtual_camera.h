@@ -70,6 +70,6 @@ private:
 };
 
 // Registers VirtualCamera with its fields (extensions are registered by whoever defines them).
-void registerVirtualCameras();
+void registerVirtualCameras(TypeRegistry& types);
 
 }  // namespace ff

@@ -42,8 +42,8 @@ glm::vec4 sampleColorKeys(const std::vector<ColorKey>& keys, float t) {
     return keys.back().color;
 }
 
-void ParticleEmitter::registerType() {
-    registerComponent<ParticleEmitter>("ParticleEmitter")
+void ParticleEmitter::registerType(TypeRegistry& types) {
+    registerComponent<ParticleEmitter>(types, "ParticleEmitter")
         .field("duration", &ParticleEmitter::duration)
         .field("looping", &ParticleEmitter::looping)
         .field("playOnCreate", &ParticleEmitter::playOnCreate)
@@ -173,8 +173,8 @@ void collectParticles(const World& world, ParticleBatch& batch) {
         if (e->isActiveAndEnabled()) e->appendTo(batch);
 }
 
-void registerParticles() {
-    ParticleEmitter::registerType();
+void registerParticles(TypeRegistry& types) {
+    ParticleEmitter::registerType(types);
 }
 
 }  // namespace ff

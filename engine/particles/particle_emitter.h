@@ -61,7 +61,7 @@ struct LiveParticle {
 class ParticleEmitter : public Component {
 public:
     // Registers the component as "ParticleEmitter" with its fields.
-    static void registerType();
+    static void registerType(TypeRegistry& types);
 
     // --- data ----------------------------------------------------------------------------
     float duration = 1.0f;  // seconds of emission per pass
@@ -122,6 +122,6 @@ private:
 void collectParticles(const World& world, ParticleBatch& batch);
 
 // The "ParticleEmitter" component type.
-void registerParticles();
+void registerParticles(TypeRegistry& types);
 
 }  // namespace ff

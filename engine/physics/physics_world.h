@@ -23,6 +23,8 @@ class btRigidBody;
 
 namespace ff {
 
+class TypeRegistry;
+
 class Camera;
 class Collider;
 class GameObject;
@@ -89,6 +91,6 @@ PhysicsWorld& installPhysics(World& world);
 
 // Registers BoxCollider, SphereCollider, CapsuleCollider, Rigidbody, HingeJoint,
 // ConeTwistJoint and Ragdoll with their data fields.
-void registerPhysicsComponents();
+void registerPhysicsComponents(TypeRegistry& types);
 
 }  // namespace ff

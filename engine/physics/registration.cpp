@@ -9,22 +9,22 @@
 
 namespace ff {
 
-void registerPhysicsComponents() {
-    registerComponent<BoxCollider>("BoxCollider")
+void registerPhysicsComponents(TypeRegistry& types) {
+    registerComponent<BoxCollider>(types, "BoxCollider")
         .field("center", &BoxCollider::center)
         .field("size", &BoxCollider::size)
         .field("isTrigger", &BoxCollider::isTrigger);
-    registerComponent<SphereCollider>("SphereCollider")
+    registerComponent<SphereCollider>(types, "SphereCollider")
         .field("center", &SphereCollider::center)
         .field("radius", &SphereCollider::radius)
         .field("isTrigger", &SphereCollider::isTrigger);
-    registerComponent<CapsuleCollider>("CapsuleCollider")
+    registerComponent<CapsuleCollider>(types, "CapsuleCollider")
         .field("center", &CapsuleCollider::center)
         .field("radius", &CapsuleCollider::radius)
         .field("height", &CapsuleCollider::height)
         .field("direction", &CapsuleCollider::direction)
         .field("isTrigger", &CapsuleCollider::isTrigger);
-    registerComponent<Rigidbody>("Rigidbody")
+    registerComponent<Rigidbody>(types, "Rigidbody")
         .field("mass", &Rigidbody::mass)
         .field("drag", &Rigidbody::drag)
         .field("angularDrag", &Rigidbody::angularDrag)
@@ -33,7 +33,7 @@ void registerPhysicsComponents() {
         .field("freezePosition", &Rigidbody::freezePosition)
         .field("freezeRotation", &Rigidbody::freezeRotation)
         .field("freezeAll", &Rigidbody::freezeAll);
-    registerComponent<HingeJoint>("HingeJoint")
+    registerComponent<HingeJoint>(types, "HingeJoint")
         .field("connectedBody", &HingeJoint::connectedBody)
         .field("anchor", &HingeJoint::anchor)
         .field("axis", &HingeJoint::axis)
@@ -41,7 +41,7 @@ void registerPhysicsComponents() {
         .field("useLimits", &HingeJoint::useLimits)
         .field("minAngle", &HingeJoint::minAngle)
         .field("maxAngle", &HingeJoint::maxAngle);
-    registerComponent<ConeTwistJoint>("ConeTwistJoint")
+    registerComponent<ConeTwistJoint>(types, "ConeTwistJoint")
         .field("connectedBody", &ConeTwistJoint::connectedBody)
         .field("anchor", &ConeTwistJoint::anchor)
         .field("axis", &ConeTwistJoint::axis)
@@ -49,7 +49,7 @@ void registerPhysicsComponents() {
         .field("swingLimit1", &ConeTwistJoint::swingLimit1)
         .field("swingLimit2", &ConeTwistJoint::swingLimit2)
         .field("twistLimit", &ConeTwistJoint::twistLimit);
-    registerComponent<Ragdoll>("Ragdoll");
+    registerComponent<Ragdoll>(types, "Ragdoll");
 }
 
 }  // namespace ff

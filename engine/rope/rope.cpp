@@ -138,8 +138,8 @@ void Rope::placeSegments() {
     }
 }
 
-void registerRope() {
-    registerComponent<Rope>("Rope")
+void registerRope(TypeRegistry& types) {
+    registerComponent<Rope>(types, "Rope")
         .field("startAnchor", &Rope::startAnchor)
         .field("endAnchor", &Rope::endAnchor)
         .field("segments", &Rope::segments)

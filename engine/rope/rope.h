@@ -71,6 +71,6 @@ private:
 };
 
 // Registers Rope with its fields.
-void registerRope();
+void registerRope(TypeRegistry& types);
 
 }  // namespace ff

@@ -18,6 +18,7 @@ class GameObject;
 class Transform;
 class World;
 struct ComponentType;
+class TypeRegistry;
 
 namespace detail {
 // What one component class can be cast to, learnt one target type at a time. Lookups by type

@@ -19,6 +19,7 @@
 namespace ff {
 
 class FieldContext;
+class TypeRegistry;
 struct Template;
 
 // A data file that cannot be used; the message names the file, the JSON path and what was

@@ -46,8 +46,17 @@ std::string describeJson(const nlohmann::json& j) {
 
 }  // namespace
 
-FieldContext::FieldContext(std::string file, Pass pass, AssetStore* assets)
-    : file_(std::move(file)), pass_(pass), assets_(assets) {}
+FieldContext::FieldContext(std::string file, Pass pass, AssetStore* assets,
+                           const TypeRegistry* types)
+    : file_(std::move(file)),
+      pass_(pass),
+      assets_(assets),
+      types_(types || !assets ? types : &assets->world().types()) {}
+
+const TypeRegistry& FieldContext::types() const {
+    if (!types_) fail("component and asset types cannot be looked up without a type registry");
+    return *types_;
+}
 
 void FieldContext::fail(const std::string& message) const {
     if (path_.empty()) throw DataError(file_ + ": " + message);
@@ -107,7 +116,7 @@ void FieldContext::requireAsset(const std::string& key, std::type_index type) co
         if (binding()) return;  // checked when the file was validated
         fail(fmt::format("asset \"{}\" cannot be checked without an asset store", key));
     }
-    const AssetType* assetType = AssetTypeRegistry::instance().byType(type);
+    const AssetType* assetType = types().assetByType(type);
     if (!assetType)
         fail(fmt::format("no asset type is registered for the field's C++ type {}", type.name()));
     if (auto problem = assets_->keyProblem(key, assetType->name)) fail(*problem);

@@ -52,14 +52,17 @@ class FieldContext {
 public:
     enum class Pass { Validate, Bind };
 
+    // Without types, those of the store's world (when there is a store).
     explicit FieldContext(std::string file, Pass pass = Pass::Validate,
-                          AssetStore* assets = nullptr);
+                          AssetStore* assets = nullptr, const TypeRegistry* types = nullptr);
 
     const std::string& file() const { return file_; }
     // The JSON pointer of the value being read ("" at the document root).
     std::string path() const { return path_.to_string(); }
     bool binding() const { return pass_ == Pass::Bind; }
     AssetStore* assets() const { return assets_; }
+    // The types the file may name; failing when the context was given none.
+    const TypeRegistry& types() const;
 
     // Descends into a member or an element (or jumps to an absolute path) until it goes.
     class [[nodiscard]] Scope {
@@ -111,6 +114,7 @@ private:
     std::string file_;
     Pass pass_;
     AssetStore* assets_;
+    const TypeRegistry* types_;
     nlohmann::json::json_pointer path_;
     const ObjectTable* objects_ = nullptr;
     TemplateLinks* record_ = nullptr;
@@ -222,7 +226,7 @@ struct FieldCodec<Ref<T>> {
                 return;
             }
         }
-        ctx.fail("object \"" + *id + "\" has no " + ComponentRegistry::instance().typeOf<T>().name +
+        ctx.fail("object \"" + *id + "\" has no " + ctx.types().componentOf<T>().name +
                  " component");
     }
 };
@@ -328,11 +332,12 @@ private:
     ComponentType* type_;
 };
 
-// Registers T under name, starting from no fields and order 0 (registering again replaces).
+// Registers T under name in types, starting from no fields and order 0 (registering again
+// replaces them; the type's actions stay).
 template <typename T>
-TypeBuilder<T> registerComponent(std::string name) {
+TypeBuilder<T> registerComponent(TypeRegistry& types, std::string name) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from ff::Component");
-    ComponentType& type = ComponentRegistry::instance().add<T>(std::move(name));
+    ComponentType& type = types.addComponent<T>(std::move(name));
     type.fields.clear();
     type.executionOrder = 0;
     return TypeBuilder<T>(type);

@@ -11,9 +11,10 @@ namespace {
 
 class Parser {
 public:
-    Parser(const std::string& file, AssetStore* assets, const ProjectSettings& project,
-           Blueprint& out)
-        : ctx_(file, FieldContext::Pass::Validate, assets), project_(project), out_(out) {
+    Parser(const std::string& file, AssetStore* assets, const World& world, Blueprint& out)
+        : ctx_(file, FieldContext::Pass::Validate, assets, &world.types()),
+          project_(world.settings()),
+          out_(out) {
         out_.file = file;
         ctx_.setObjects(&declared_);
         ctx_.recordTemplatesInto(&out_.templates);
@@ -99,9 +100,9 @@ private:
         if (!readMember(j, "type", typeName, ctx_)) ctx_.fail("missing \"type\"");
         {
             auto scope = ctx_.at("type");
-            c.type = ComponentRegistry::instance().byName(typeName);
+            c.type = ctx_.types().componentByName(typeName);
             if (!c.type)
-                ctx_.failUnknown("component type", typeName, ComponentRegistry::instance().names());
+                ctx_.failUnknown("component type", typeName, ctx_.types().componentNames());
             if (!c.type->create)
                 ctx_.fail(
                     fmt::format("component type \"{}\" cannot be created from data "
@@ -170,16 +171,16 @@ struct Spawner {
 }  // namespace
 
 SceneData parseScene(const nlohmann::json& document, const std::string& file, AssetStore* assets,
-                     const ProjectSettings& project) {
+                     const World& world) {
     SceneData out;
-    Parser(file, assets, project, out).scene(document);
+    Parser(file, assets, world, out).scene(document);
     return out;
 }
 
 Template parseTemplate(const nlohmann::json& document, const std::string& file, AssetStore* assets,
-                       const ProjectSettings& project) {
+                       const World& world) {
     Template out;
-    Parser(file, assets, project, out).templateFile(document);
+    Parser(file, assets, world, out).templateFile(document);
     return out;
 }
 
@@ -187,7 +188,7 @@ std::vector<GameObject*> spawn(World& world, const Blueprint& blueprint, GameObj
     Spawner spawner{world, {}, {}, {}};
     try {
         for (const ObjectDesc& root : blueprint.roots) spawner.create(root, parent, true);
-        FieldContext ctx(blueprint.file, FieldContext::Pass::Bind);
+        FieldContext ctx(blueprint.file, FieldContext::Pass::Bind, nullptr, &world.types());
         ctx.setObjects(&spawner.declared);
         ctx.resolveTemplatesFrom(&blueprint.templates);
         for (const auto& [component, desc] : spawner.bindings) {

@@ -73,13 +73,14 @@ struct SceneData : Blueprint {};
 // Exactly one root.
 struct Template : Blueprint {};
 
-// Parse a file's JSON, checking everything a spawn relies on; file names it in errors. Asset
-// and template references are checked against assets (an error without one); templates they
-// name are loaded with the file. Throws DataError.
+// Parse a file's JSON for world (its component types and its project's tags), checking
+// everything a spawn relies on; file names it in errors. Asset and template references are
+// checked against assets (an error without one); templates they name are loaded with the file.
+// Throws DataError.
 SceneData parseScene(const nlohmann::json& document, const std::string& file, AssetStore* assets,
-                     const ProjectSettings& project);
+                     const World& world);
 Template parseTemplate(const nlohmann::json& document, const std::string& file, AssetStore* assets,
-                       const ProjectSettings& project);
+                       const World& world);
 
 // Creates the blueprint's objects last among parent's children (or the active scene's roots),
 // with their components, binds every field, then runs the creation hooks in hierarchy order.

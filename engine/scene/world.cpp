@@ -20,8 +20,9 @@ void throwMissing(const char* what) {
 }
 }  // namespace detail
 
-World::World(ProjectSettings settings)
+World::World(ProjectSettings settings, std::shared_ptr<const TypeRegistry> types)
     : settings_(std::move(settings)),
+      types_(types ? std::move(types) : std::make_shared<const TypeRegistry>()),
       clock_(std::make_unique<VirtualClock>()) {
     if (std::find(settings_.tags.begin(), settings_.tags.end(), "Untagged") == settings_.tags.end())
         settings_.tags.insert(settings_.tags.begin(), "Untagged");

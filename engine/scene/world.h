@@ -44,12 +44,15 @@ struct FramePhases {
 
 class World {
 public:
-    explicit World(ProjectSettings settings = {});
+    // The world's component and asset types are fixed for its life: without a registry, one
+    // with no component types (every type then has its C++ name, order 0 and no fields).
+    explicit World(ProjectSettings settings = {}, std::shared_ptr<const TypeRegistry> types = {});
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
     const ProjectSettings& settings() const { return settings_; }
+    const TypeRegistry& types() const { return *types_; }
     bool isTagDefined(std::string_view tag) const;
     // Throws std::invalid_argument naming the tag when it is not defined.
     void requireTag(std::string_view tag) const;
@@ -217,6 +220,7 @@ private:
     void hierarchyChanged();
 
     ProjectSettings settings_;
+    std::shared_ptr<const TypeRegistry> types_;
     Scheduler scheduler_;
     std::unique_ptr<Clock> clock_;
     Input input_;
@@ -253,7 +257,7 @@ template <typename T, typename... Args>
 T& GameObject::addComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
-    world_->attach(*this, std::move(component), ComponentRegistry::instance().typeOf<T>(), true);
+    world_->attach(*this, std::move(component), world_->types().componentOf<T>(), true);
     return ref;
 }
 

@@ -181,8 +181,8 @@ glm::vec3 sampleKeys(const std::vector<VecKey>& keys, double time) {
     return keys.back().value;
 }
 
-void TimelinePlayer::registerType() {
-    registerComponent<TimelinePlayer>("TimelinePlayer")
+void TimelinePlayer::registerType(TypeRegistry& types) {
+    registerComponent<TimelinePlayer>(types, "TimelinePlayer")
         .field("timeline", &TimelinePlayer::timeline)
         .field("playOnCreate", &TimelinePlayer::playOnCreate);
 }
@@ -328,9 +328,9 @@ GameObject* TimelinePlayer::find(const std::string& path) {
     return at;
 }
 
-void registerTimelines() {
-    registerAssetType<Timeline>(std::string(kTimelineAssetType), decodeTimeline);
-    TimelinePlayer::registerType();
+void registerTimelines(TypeRegistry& types) {
+    registerAssetType<Timeline>(types, std::string(kTimelineAssetType), decodeTimeline);
+    TimelinePlayer::registerType(types);
 }
 
 }  // namespace ff

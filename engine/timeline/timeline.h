@@ -76,7 +76,7 @@ glm::vec3 sampleKeys(const std::vector<VecKey>& keys, double time);
 class TimelinePlayer : public Component {
 public:
     // Registers the component as "TimelinePlayer" with its fields timeline and playOnCreate.
-    static void registerType();
+    static void registerType(TypeRegistry& types);
 
     AssetRef<Timeline> timeline;
     bool playOnCreate = true;
@@ -116,6 +116,6 @@ private:
 };
 
 // The "timeline" asset type and the "TimelinePlayer" component type.
-void registerTimelines();
+void registerTimelines(TypeRegistry& types);
 
 }  // namespace ff

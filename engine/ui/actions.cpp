@@ -1,4 +1,4 @@
-// The UI action registry, data listeners and their scene-file codec.
+// Data listeners: running a type's action on the target, and their scene-file codec.
 #include "engine/ui/actions.h"
 
 #include "engine/core/log.h"
@@ -11,29 +11,6 @@
 
 namespace ff {
 
-UiActions& UiActions::instance() {
-    static UiActions actions;
-    return actions;
-}
-
-void UiActions::add(std::type_index type, std::string name, Action action) {
-    actions_[type][std::move(name)] = std::move(action);
-}
-
-const UiActions::Action* UiActions::find(std::type_index type, std::string_view name) const {
-    auto forType = actions_.find(type);
-    if (forType == actions_.end()) return nullptr;
-    auto it = forType->second.find(name);
-    return it != forType->second.end() ? &it->second : nullptr;
-}
-
-std::vector<std::string> UiActions::names(std::type_index type) const {
-    std::vector<std::string> out;
-    if (auto forType = actions_.find(type); forType != actions_.end())
-        for (const auto& [name, action] : forType->second) out.push_back(name);
-    return out;
-}
-
 void UiActionCall::invoke(std::string_view source) const {
     if (!component) {
         log::warn("{}: a data listener names no component type", source);
@@ -44,7 +21,7 @@ void UiActionCall::invoke(std::string_view source) const {
         log::warn("{}: the target of {}.{} is gone", source, component->name, action);
         return;
     }
-    const UiActions::Action* run = UiActions::instance().find(component->type, action);
+    const ComponentType::Action* run = component->action(action);
     if (!run) {
         log::warn("{}: {} has no action \"{}\"", source, component->name, action);
         return;
@@ -73,16 +50,16 @@ void FieldCodec<UiActionCall>::read(const nlohmann::json& j, UiActionCall& out,
         auto scope = ctx.at("component");
         FieldCodec<std::string>::read(required("component"), typeName, ctx);
     }
-    const ComponentType* type = ComponentRegistry::instance().byName(typeName);
+    const ComponentType* type = ctx.types().componentByName(typeName);
     if (!type) {
         auto scope = ctx.at("component");
-        ctx.failUnknown("component type", typeName, ComponentRegistry::instance().names());
+        ctx.failUnknown("component type", typeName, ctx.types().componentNames());
     }
     {
         auto scope = ctx.at("action");
         FieldCodec<std::string>::read(required("action"), action, ctx);
-        if (!UiActions::instance().find(type->type, action))
-            ctx.failUnknown("action of " + type->name, action, UiActions::instance().names(type->type));
+        if (!type->action(action))
+            ctx.failUnknown("action of " + type->name, action, type->actionNames());
     }
     const nlohmann::json& target = required("target");
     auto scope = ctx.at("target");

@@ -1,10 +1,11 @@
 // UI events and the actions data can bind to them.
 //
-// A component type offers named actions without arguments (registerUiAction<Shop>("open",
-// &Shop::open)). A UI event (a button's click, a toggle's change, ...) holds two kinds of
-// listener: those set in data, each naming a target object, a component type and one of its
-// actions, which stay for the event's life; and those bound by code, which
-// removeAllListeners() takes away. Data listeners run first, in their order, then code ones.
+// A component type offers named actions without arguments (registerUiAction<Shop>(types, "open",
+// &Shop::open)), kept with the type in the registry. A UI event (a button's click, a toggle's
+// change, ...) holds two kinds of listener: those set in data, each naming a target object, a
+// component type and one of its actions, which stay for the event's life; and those bound by
+// code, which removeAllListeners() takes away. Data listeners run first, in their order, then
+// code ones.
 //
 // In scene files an event is an array of data listeners:
 //   "onClick": [{"target": {"object": "shop"}, "component": "Shop", "action": "open"}]
@@ -20,7 +21,7 @@
 #include "engine/scene/registry.h"
 
 #include <functional>
-#include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -28,26 +29,17 @@
 
 namespace ff {
 
-class UiActions {
-public:
-    using Action = std::function<void(Component&)>;
-
-    static UiActions& instance();
-
-    // Registering a name again for the same type replaces it.
-    void add(std::type_index type, std::string name, Action action);
-    const Action* find(std::type_index type, std::string_view name) const;
-    std::vector<std::string> names(std::type_index type) const;
-
-private:
-    std::map<std::type_index, std::map<std::string, Action, std::less<>>> actions_;
-};
-
+// Adds an action to T's registered type (registering it again replaces); T must be registered
+// first, since data finds actions through the type's name.
 template <typename T>
-void registerUiAction(std::string name, void (T::*method)()) {
+void registerUiAction(TypeRegistry& types, std::string name, void (T::*method)()) {
     static_assert(std::is_base_of_v<Component, T>, "UI actions are methods of components");
-    UiActions::instance().add(typeid(T), std::move(name),
-                              [method](Component& c) { (static_cast<T&>(c).*method)(); });
+    ComponentType* type = types.registered<T>();
+    if (!type)
+        throw std::logic_error("UI action \"" + name + "\": " + types.componentOf<T>().name +
+                               " is not a registered component type");
+    type->actions.insert_or_assign(std::move(name),
+                                   [method](Component& c) { (static_cast<T&>(c).*method)(); });
 }
 
 // One data listener.

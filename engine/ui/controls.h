@@ -60,7 +60,7 @@ protected:
     void onEnable() override { showCheckmark(); }
 
 private:
-    friend void registerUiComponents();
+    friend void registerUiComponents(TypeRegistry& types);
     void showCheckmark() const;
     bool on_ = false;
 };
@@ -89,7 +89,7 @@ protected:
     void onEnable() override { showText(); }
 
 private:
-    friend void registerUiComponents();
+    friend void registerUiComponents(TypeRegistry& types);
     void showText() const;
     std::string text_;
 };

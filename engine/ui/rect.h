@@ -104,7 +104,7 @@ protected:
     void place(glm::vec2 pivotPosition, glm::vec2 size);
 
 private:
-    friend void registerUiComponents();
+    friend void registerUiComponents(TypeRegistry& types);
 
     glm::vec2 anchored_{0.0f};
     glm::vec2 size_{100.0f};

@@ -421,15 +421,15 @@ void buildDrawList(World& world, glm::vec2 screenSize, UiDrawList& out) {
 
 // --- registration ------------------------------------------------------------------------
 
-void registerUiComponents() {
-    registerComponent<Canvas>("Canvas");
-    registerComponent<UiRect>("UIRect")
+void registerUiComponents(TypeRegistry& types) {
+    registerComponent<Canvas>(types, "Canvas");
+    registerComponent<UiRect>(types, "UIRect")
         .field("anchorMin", &UiRect::anchorMin)
         .field("anchorMax", &UiRect::anchorMax)
         .field("pivot", &UiRect::pivot)
         .field("anchoredPosition", &UiRect::anchored_)
         .field("sizeDelta", &UiRect::sizeDelta);
-    auto image = registerComponent<UiImage>("Image");
+    auto image = registerComponent<UiImage>(types, "Image");
     graphicFields(image)
         .field("sprite", &UiImage::sprite)
         .field("sliced", &UiImage::sliced)
@@ -437,20 +437,20 @@ void registerUiComponents() {
         .field("fillMethod", &UiImage::fillMethod)
         .field("fillAmount", &UiImage::fillAmount)
         .field("fillOrigin", &UiImage::fillOrigin);
-    auto label = registerComponent<UiLabel>("Text");
+    auto label = registerComponent<UiLabel>(types, "Text");
     graphicFields(label)
         .field("text", &UiLabel::text)
         .field("fontSize", &UiLabel::fontSize)
         .field("align", &UiLabel::align)
         .field("bold", &UiLabel::bold);
-    auto button = registerComponent<Button>("Button");
+    auto button = registerComponent<Button>(types, "Button");
     selectableFields(button).field("onClick", &Button::onClick);
-    auto toggle = registerComponent<Toggle>("Toggle");
+    auto toggle = registerComponent<Toggle>(types, "Toggle");
     selectableFields(toggle)
         .field("isOn", &Toggle::on_)
         .field("checkmark", &Toggle::checkmark)
         .field("onValueChanged", &Toggle::onValueChanged);
-    auto input = registerComponent<InputField>("InputField");
+    auto input = registerComponent<InputField>(types, "InputField");
     selectableFields(input)
         .field("text", &InputField::text_)
         .field("textLabel", &InputField::textLabel)
@@ -458,7 +458,7 @@ void registerUiComponents() {
         .field("characterLimit", &InputField::characterLimit)
         .field("onValueChanged", &InputField::onValueChanged)
         .field("onEndEdit", &InputField::onEndEdit);
-    registerComponent<ScrollView>("ScrollView")
+    registerComponent<ScrollView>(types, "ScrollView")
         .field("content", &ScrollView::content)
         .field("viewport", &ScrollView::viewport)
         .field("horizontal", &ScrollView::horizontal)
@@ -468,7 +468,7 @@ void registerUiComponents() {
         .field("onBeginDrag", &ScrollView::onBeginDrag)
         .field("onEndDrag", &ScrollView::onEndDrag)
         .field("onValueChanged", &ScrollView::onValueChanged);
-    registerComponent<GridLayout>("GridLayout")
+    registerComponent<GridLayout>(types, "GridLayout")
         .field("cellSize", &GridLayout::cellSize)
         .field("spacing", &GridLayout::spacing)
         .field("padding", &GridLayout::padding)
@@ -476,18 +476,18 @@ void registerUiComponents() {
         .field("startAxis", &GridLayout::startAxis)
         .field("constraint", &GridLayout::constraint)
         .field("constraintCount", &GridLayout::constraintCount);
-    registerComponent<ContentSizeFitter>("ContentSizeFitter")
+    registerComponent<ContentSizeFitter>(types, "ContentSizeFitter")
         .field("horizontalFit", &ContentSizeFitter::horizontalFit)
         .field("verticalFit", &ContentSizeFitter::verticalFit);
-    registerComponent<LayoutElement>("LayoutElement")
+    registerComponent<LayoutElement>(types, "LayoutElement")
         .field("minWidth", &LayoutElement::minWidth)
         .field("minHeight", &LayoutElement::minHeight)
         .field("preferredWidth", &LayoutElement::preferredWidth)
         .field("preferredHeight", &LayoutElement::preferredHeight)
         .field("ignoreLayout", &LayoutElement::ignoreLayout);
-    auto view = registerComponent<UiView>("UIView");
+    auto view = registerComponent<UiView>(types, "UIView");
     panelFields(view);
-    auto popup = registerComponent<UiPopup>("UIPopup");
+    auto popup = registerComponent<UiPopup>(types, "UIPopup");
     panelFields(popup);
 }
 

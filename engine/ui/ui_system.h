@@ -36,6 +36,8 @@
 
 namespace ff {
 
+class TypeRegistry;
+
 class World;
 class SpriteLibrary;
 class Canvas;
@@ -143,6 +145,6 @@ void buildDrawList(World& world, glm::vec2 screenSize, UiDrawList& out);
 // Registers the UI component types and their fields for scene files: Canvas, UIRect, Image,
 // Text, Button, Toggle, InputField, ScrollView, GridLayout, ContentSizeFitter, LayoutElement,
 // UIView, UIPopup.
-void registerUiComponents();
+void registerUiComponents(TypeRegistry& types);
 
 }  // namespace ff

@@ -21,8 +21,8 @@ DirectionalLight* DirectionalLight::main(const World& world) {
     return nullptr;
 }
 
-void registerVisualComponents() {
-    registerComponent<MeshRenderer>("MeshRenderer")
+void registerVisualComponents(TypeRegistry& types) {
+    registerComponent<MeshRenderer>(types, "MeshRenderer")
         .field("shape", &MeshRenderer::shape)
         .field("size", &MeshRenderer::size)
         .field("color", &MeshRenderer::color)
@@ -30,7 +30,7 @@ void registerVisualComponents() {
         .field("emission", &MeshRenderer::emission)
         .field("transparent", &MeshRenderer::transparent)
         .field("castShadows", &MeshRenderer::castShadows);
-    registerComponent<Camera>("Camera")
+    registerComponent<Camera>(types, "Camera")
         .field("projection", &Camera::projection)
         .field("fieldOfView", &Camera::fieldOfView)
         .field("orthographicSize", &Camera::orthographicSize)
@@ -45,7 +45,7 @@ void registerVisualComponents() {
         .field("fogColor", &Camera::fogColor)
         .field("fogStart", &Camera::fogStart)
         .field("fogEnd", &Camera::fogEnd);
-    registerComponent<DirectionalLight>("DirectionalLight")
+    registerComponent<DirectionalLight>(types, "DirectionalLight")
         .field("color", &DirectionalLight::color)
         .field("intensity", &DirectionalLight::intensity)
         .field("ambientColor", &DirectionalLight::ambientColor)

@@ -4,6 +4,8 @@
 
 namespace ff {
 
-void registerVisualComponents();
+class TypeRegistry;
+
+void registerVisualComponents(TypeRegistry& types);
 
 }  // namespace ff

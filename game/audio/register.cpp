@@ -6,9 +6,9 @@
 
 namespace fivefold {
 
-void registerAudio() {
+void registerAudio(ff::TypeRegistry& types) {
     // Managers are created before the components that use them in the same frame.
-    ff::registerComponent<AudioManager>("AudioManager").order(-100);
+    ff::registerComponent<AudioManager>(types, "AudioManager").order(-100);
 }
 
 }  // namespace fivefold

@@ -50,8 +50,8 @@ json analytics(sdk::analytics::Analytics& sdk, const ff::CommandArgs& a) {
 
 }  // namespace
 
-void addEventCommands() {
-    ff::ControlInterface::addInstaller("monetize", [](ff::ControlInterface& control, ff::App& app) {
+void addEventCommands(ff::GameDefinition& game) {
+    game.addControlInstaller("monetize", [](ff::ControlInterface& control, ff::App& app) {
         SdkStandIns& sdks = Sdks(app.world());
         control.addCommand("events", [&sdks](const ff::CommandArgs& a) { return events(sdks.journal, a); });
         control.addCommand("analytics",
@@ -74,8 +74,8 @@ int printEvents(const std::filesystem::path& savePath, std::ostream& out, std::o
     return read.problems.empty() ? 0 : 1;
 }
 
-void addEventsSubcommand() {
-    ff::addSubcommand({"events",
+void addEventsSubcommand(ff::GameDefinition& game) {
+    game.addSubcommand({"events",
                        "Print the analytics events recorded beside the save file, one JSON line "
                        "each, and exit",
                        [](CLI::App& command) -> std::function<int()> {

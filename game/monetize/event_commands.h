@@ -10,15 +10,19 @@
 #include <filesystem>
 #include <ostream>
 
+namespace ff {
+class GameDefinition;
+}  // namespace ff
+
 namespace fivefold {
 
 // {"i", "sdk", "name", "value" (null when absent)}: one record as both interfaces show it.
 nlohmann::json eventEntry(std::uint64_t index, const sdk::EventRecord& record);
 
-// Installs "events" and "analytics" on every automation interface.
-void addEventCommands();
-// Adds the `events` subcommand; call before the runner parses the command line.
-void addEventsSubcommand();
+// Installs "events" and "analytics" on every automation interface of the game's runs.
+void addEventCommands(ff::GameDefinition& game);
+// Adds the `events` subcommand to the game's command line.
+void addEventsSubcommand(ff::GameDefinition& game);
 
 // Writes one entry line per record of the events file beside savePath to out, oldest first,
 // and what is wrong with the file to err. Returns the exit status: 0, or 1 when a line could

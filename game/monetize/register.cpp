@@ -7,16 +7,18 @@
 #include "game/monetize/analytics_manager.h"
 #include "game/monetize/event_commands.h"
 #include "game/monetize/sdk_stand_ins.h"
-#include "engine/app/app.h"
+#include "engine/app/game_definition.h"
 
 namespace fivefold {
 
-void registerMonetize() {
+void registerMonetize(ff::GameDefinition& game) {
+    ff::TypeRegistry& types = game.types;
     // Managers are created before the components that use them in the same frame.
-    ff::registerComponent<AdManager>("AdManager").order(-100);
-    ff::registerComponent<AnalyticsManager>("AnalyticsManager");
-    addEventCommands();
-    ff::App::addInstaller("monetize", [](ff::World& world, const ff::RunOptions&) { installMonetize(world); });
+    ff::registerComponent<AdManager>(types, "AdManager").order(-100);
+    ff::registerComponent<AnalyticsManager>(types, "AnalyticsManager");
+    addEventCommands(game);
+    game.addRunInstaller("monetize",
+                         [](ff::World& world, const ff::RunOptions&) { installMonetize(world); });
 }
 
 }  // namespace fivefold

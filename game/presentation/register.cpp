@@ -1,7 +1,7 @@
 // Registers the presentation module's types.
 #include "game/registration.h"
 
-#include "engine/app/app.h"
+#include "engine/app/game_definition.h"
 #include "engine/audio/audio_source.h"
 #include "game/presentation/sprites.h"
 #include "engine/ui/actions.h"
@@ -16,27 +16,28 @@
 
 namespace fivefold {
 
-void registerPresentation() {
-    ff::App::addInstaller("sprites", [](ff::World& world, const ff::RunOptions&) {
+void registerPresentation(ff::GameDefinition& game) {
+    ff::TypeRegistry& types = game.types;
+    game.addRunInstaller("sprites", [](ff::World& world, const ff::RunOptions&) {
         world.provide<ff::SpriteLibrary>(std::make_shared<ff::SpriteLibrary>(paintSprites()));
     });
     // Buttons in data can play sounds.
-    ff::registerUiAction<ff::AudioSource>("play", &ff::AudioSource::play);
+    ff::registerUiAction<ff::AudioSource>(types, "play", &ff::AudioSource::play);
     // Camera and display components.
-    ff::registerComponent<CustomLockCameraY>("CustomLockCameraY")
+    ff::registerComponent<CustomLockCameraY>(types, "CustomLockCameraY")
         .field("m_YPosition", &CustomLockCameraY::m_YPosition);
-    ff::registerComponent<ReloadSceneTool>("ReloadSceneTool");
-    ff::registerComponent<NotchFit>("NotchFit").field("bias", &NotchFit::bias);
-    ff::registerComponent<TriggerBtn>("TriggerBtn")
+    ff::registerComponent<ReloadSceneTool>(types, "ReloadSceneTool");
+    ff::registerComponent<NotchFit>(types, "NotchFit").field("bias", &NotchFit::bias);
+    ff::registerComponent<TriggerBtn>(types, "TriggerBtn")
         .field("normalObj", &TriggerBtn::normalObj)
         .field("selectObj", &TriggerBtn::selectObj)
         .field("isSelected", &TriggerBtn::isSelected);
-    ff::registerComponent<MyCamera>("MyCamera")
+    ff::registerComponent<MyCamera>(types, "MyCamera")
         .field("enemy", &MyCamera::enemy)
         .field("player", &MyCamera::player)
         .field("offset", &MyCamera::offset);
-    ff::registerComponent<FixCameraWidth>("FixCameraWidth");
-    ff::registerComponent<LoadingBar>("LoadingBar").field("duration", &LoadingBar::duration);
+    ff::registerComponent<FixCameraWidth>(types, "FixCameraWidth");
+    ff::registerComponent<LoadingBar>(types, "LoadingBar").field("duration", &LoadingBar::duration);
 }
 
 }  // namespace fivefold

@@ -13,11 +13,11 @@ std::string RoundKey(int round) { return "Round" + std::to_string(round); }
 
 void IDC::CreationHook() { gameObject().markSurviveSceneLoad(); }
 
-void registerConfigAssets() {
-    ff::registerDataAsset<GameMaxLevelSO>("GameMaxLevelSO")
+void registerConfigAssets(ff::TypeRegistry& types) {
+    ff::registerDataAsset<GameMaxLevelSO>(types, "GameMaxLevelSO")
         .field("GameMaxLevel", &GameMaxLevelSO::GameMaxLevel);
     using C = ConfigTableSO;
-    ff::registerDataAsset<C>("ConfigTableSO")
+    ff::registerDataAsset<C>(types, "ConfigTableSO")
         .field("aniCrossFadeFloat", &C::aniCrossFadeFloat)
         .field("uiShowTimeWhenGameWin", &C::uiShowTimeWhenGameWin)
         .field("uiShowTimeWhenGameLose", &C::uiShowTimeWhenGameLose)

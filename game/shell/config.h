@@ -97,7 +97,7 @@ protected:
 };
 
 // The "ConfigTableSO" and "GameMaxLevelSO" asset types.
-void registerConfigAssets();
+void registerConfigAssets(ff::TypeRegistry& types);
 
 }  // namespace fivefold
 

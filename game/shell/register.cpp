@@ -11,19 +11,19 @@
 
 namespace fivefold {
 
-void registerShell() {
-    registerConfigAssets();
+void registerShell(ff::TypeRegistry& types) {
+    registerConfigAssets(types);
     // Managers are created before the components that use them in the same frame.
-    ff::registerComponent<SaveManager>("SaveManager").order(-100);
-    ff::registerComponent<ResManager>("ResManager").order(-100);
-    ff::registerComponent<IDC>("IDC").order(-100);
-    ff::registerComponent<LevelManager>("LevelManager").order(-100);
-    ff::registerComponent<GameIniter>("GameIniter")
+    ff::registerComponent<SaveManager>(types, "SaveManager").order(-100);
+    ff::registerComponent<ResManager>(types, "ResManager").order(-100);
+    ff::registerComponent<IDC>(types, "IDC").order(-100);
+    ff::registerComponent<LevelManager>(types, "LevelManager").order(-100);
+    ff::registerComponent<GameIniter>(types, "GameIniter")
         .field("isNeedLoadDataRes", &GameIniter::isNeedLoadDataRes)
         .field("isNeedInitUI", &GameIniter::isNeedInitUI)
         .field("isNeedLoadScene", &GameIniter::isNeedLoadScene)
         .field("isNeedInitPlayerData", &GameIniter::isNeedInitPlayerData);
-    registerCountdown();
+    registerCountdown(types);
 }
 
 }  // namespace fivefold

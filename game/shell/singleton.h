@@ -26,7 +26,7 @@ public:
     // Throws MissingManagerError naming the manager when there is none.
     static T& Instance(const ff::World& world) {
         if (T* t = registered(world)) return *t;
-        throw MissingManagerError("no " + ff::ComponentRegistry::instance().typeOf<T>().name +
+        throw MissingManagerError("no " + world.types().componentOf<T>().name +
                                   " is registered (is its manager object in the scene?)");
     }
 

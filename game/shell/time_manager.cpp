@@ -67,8 +67,8 @@ void TimeManager::Stop() {
     world().destroy(gameObject());
 }
 
-void registerCountdown() {
-    ff::registerComponent<TimeManager>("TimeManager")
+void registerCountdown(ff::TypeRegistry& types) {
+    ff::registerComponent<TimeManager>(types, "TimeManager")
         .field("countdownTime", &TimeManager::countdownTime)
         .field("textObjName", &TimeManager::textObjName)
         .field("isTimeScene0", &TimeManager::isTimeScene0);

@@ -38,6 +38,6 @@ private:
 };
 
 // Registers "TimeManager" with its three scene fields.
-void registerCountdown();
+void registerCountdown(ff::TypeRegistry& types);
 
 }  // namespace fivefold

@@ -7,10 +7,10 @@
 
 namespace fivefold {
 
-void registerStore() {
-    registerStoreItems();
+void registerStore(ff::TypeRegistry& types) {
+    registerStoreItems(types);
     // Managers are created before the components that use them in the same frame.
-    ff::registerComponent<SkinManager>("SkinManager").order(-100);
+    ff::registerComponent<SkinManager>(types, "SkinManager").order(-100);
 }
 
 }  // namespace fivefold

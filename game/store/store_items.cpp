@@ -74,8 +74,8 @@ void dropBadItems(StoreItemListSO& catalogue, ff::FieldContext& ctx) {
 
 }  // namespace
 
-void registerStoreItems() {
-    ff::registerAssetType<StoreItemListSO>(
+void registerStoreItems(ff::TypeRegistry& types) {
+    ff::registerAssetType<StoreItemListSO>(types, 
         "StoreItemListSO", [](const nlohmann::json& j, ff::FieldContext& ctx) {
             auto catalogue = std::make_shared<StoreItemListSO>();
             ctx.checkKeys(j, {"storeItemHome"});

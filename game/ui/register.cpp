@@ -8,11 +8,11 @@
 
 namespace fivefold {
 
-void registerUi() {
+void registerUi(ff::TypeRegistry& types) {
     // Managers are created before the components that use them in the same frame.
-    ff::registerComponent<UIManager>("UIManager").order(-100);
-    ff::registerComponent<GameManager>("GameManager").order(-100);
-    ff::registerComponent<TopMoneyBehaviour>("TopMoneyBehaviour")
+    ff::registerComponent<UIManager>(types, "UIManager").order(-100);
+    ff::registerComponent<GameManager>(types, "GameManager").order(-100);
+    ff::registerComponent<TopMoneyBehaviour>(types, "TopMoneyBehaviour")
         .field("startPos", &TopMoneyBehaviour::startPos)
         .field("isFirstRun", &TopMoneyBehaviour::isFirstRun);
 }

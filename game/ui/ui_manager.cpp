@@ -41,7 +41,7 @@ void UIManager::FindChildControl(UiDic<T>& dic) {
     ff::GameObject* canvas = world().find(kMasterCanvas);
     if (!canvas) {
         ff::log::error("UIManager: no active \"{}\" in the scene; the {} registry stays empty",
-                       kMasterCanvas, ff::ComponentRegistry::instance().typeOf<T>().name);
+                       kMasterCanvas, world().types().componentOf<T>().name);
         return;
     }
     // Depth first from the canvas object itself, so the first control met per name wins.

@@ -2,12 +2,12 @@
 // events, managers, generator and handles, so a run played next to another stands exactly where
 // it stands alone.
 #include "engine/app/app.h"
-#include "game/game.h"
 #include "game/games/redlight/klutz_player.h"
 #include "game/games/redlight/klutz_prisoner_ai.h"
 #include "game/monetize/sdk_stand_ins.h"
 #include "game/shell/save_manager.h"
 #include "game/ui/ui_manager.h"
+#include "tests/support/game_types.h"
 #include "tests/support/quiet_log.h"
 #include "tests/support/temp_dir.h"
 
@@ -35,7 +35,7 @@ protected:
         o.seed = seed;
         o.savePath = dir / name / "save.db";
         o.dataDir = FIVEFOLD_DATA_DIR;
-        return std::make_unique<ff::App>(o, &fivefold::registerGame);
+        return std::make_unique<ff::App>(o, fftest::gameDefinition());
     }
     // One frame unless the run has asked to stop (the agent does on a game it cannot play).
     static bool stepUnlessDone(ff::App& app) {

@@ -5,7 +5,6 @@
 // Helpers write data, step time, find the shell's UI and read what the SDKs recorded.
 #pragma once
 
-#include "engine/app/engine_types.h"
 #include "engine/assets/asset_store.h"
 #include "engine/assets/project_settings.h"
 #include "engine/physics/physics_world.h"
@@ -24,6 +23,7 @@
 #include "game/ui/ui_manager.h"
 #include "sdk/event_journal.h"
 #include "tests/support/fixed_text.h"
+#include "tests/support/game_types.h"
 #include "tests/support/own_data.h"
 #include "tests/support/quiet_log.h"
 #include "tests/support/scene_desc.h"
@@ -82,11 +82,7 @@ using Tracked = std::pair<std::string, std::optional<std::string>>;
 
 class ShellWorld : public ::testing::Test, protected OwnData {
 protected:
-    ShellWorld() {
-        quietLog();
-        static const bool registered = (ff::registerEngineTypes(), fivefold::registerGame(), true);
-        (void)registered;
-    }
+    ShellWorld() { quietLog(); }
 
     // Painting the sprites takes a while: once per test run is enough, and every world gets a
     // copy that shares the images.
@@ -103,7 +99,7 @@ protected:
         if (!parts.shippedData_ || !parts.scenes_.empty()) settings.scenes = parts.scenes_;
         if (!parts.shippedData_ && !std::filesystem::exists(data() / "catalog.json"))
             write("catalog.json", R"({"assets": {}})");
-        world = std::make_unique<ff::World>(std::move(settings));
+        world = std::make_unique<ff::World>(std::move(settings), worldTypes);
         world->setClock(std::make_unique<ff::VirtualClock>());
         save = ff::SqliteKvStore::open(dir / "save.db");
         assets = std::make_shared<ff::AssetStore>(*world, dataDir);
@@ -194,6 +190,8 @@ protected:
 
     static std::vector<std::string> logged(const std::string& text) { return fftest::logged(text); }
 
+    // The types worlds are opened with: the game's, unless a fixture adds its own first.
+    std::shared_ptr<const ff::TypeRegistry> worldTypes = gameTypes();
     std::shared_ptr<ff::KvStore> save;
     std::unique_ptr<ff::World> world;
     std::shared_ptr<ff::AssetStore> assets;
@@ -209,7 +207,7 @@ private:
         }
         if (objects.empty()) return;
         ff::spawn(*world, ff::parseScene(nlohmann::json{{"objects", objects}}, "the test's survivors",
-                                         assets.get(), world->settings()));
+                                         assets.get(), *world));
         if (parts.masterCanvas_) canvas = world->find(fivefold::kMasterCanvas);
     }
 };

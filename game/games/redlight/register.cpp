@@ -11,17 +11,17 @@
 
 namespace fivefold {
 
-void registerRedLight() {
+void registerRedLight(ff::TypeRegistry& types) {
     using namespace Klutz;
-    ff::registerComponent<KlutzRayGun>("KlutzRayGun").order(-100);
-    ff::registerComponent<KlutzPrisonerAIMaker>("KlutzPrisonerAIMaker").order(-20);
-    ff::registerComponent<KlutzWardenAI>("KlutzWardenAI")
+    ff::registerComponent<KlutzRayGun>(types, "KlutzRayGun").order(-100);
+    ff::registerComponent<KlutzPrisonerAIMaker>(types, "KlutzPrisonerAIMaker").order(-20);
+    ff::registerComponent<KlutzWardenAI>(types, "KlutzWardenAI")
         .field("klutzWardenAni", &KlutzWardenAI::klutzWardenAni)
         .order(-10);
-    ff::registerComponent<KlutzPlayer>("KlutzPlayer");
-    ff::registerComponent<KlutzPrisonerAI>("KlutzPrisonerAI");
-    ff::registerComponent<KlutzRay>("KlutzRay");
-    ff::registerComponent<KlutzRayBlood>("KlutzRayBlood");
+    ff::registerComponent<KlutzPlayer>(types, "KlutzPlayer");
+    ff::registerComponent<KlutzPrisonerAI>(types, "KlutzPrisonerAI");
+    ff::registerComponent<KlutzRay>(types, "KlutzRay");
+    ff::registerComponent<KlutzRayBlood>(types, "KlutzRayBlood");
 }
 
 }  // namespace fivefold

@@ -9,6 +9,7 @@
 #include "engine/assets/asset_store.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene_data.h"
+#include "tests/support/game_types.h"
 #include "tests/support/own_data.h"
 #include "tests/support/quiet_log.h"
 #include "tests/support/temp_dir.h"
@@ -21,7 +22,6 @@ class AnimLoading : public ::testing::Test, protected fftest::OwnData {
 protected:
     AnimLoading() {
         fftest::quietLog();
-        ff::registerAnimation();
         write("catalog.json", R"({"assets": {
             "Runner":  {"type": "animator", "file": "animation/runner.json"},
             "Bad":     {"type": "animator", "file": "animation/bad.json"},
@@ -58,7 +58,7 @@ protected:
         return "(loaded)";
     }
 
-    ff::World world;
+    ff::World world{{}, fftest::typesOf(ff::registerAnimation)};
     std::shared_ptr<ff::AssetStore> store;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/scene/fields.h"
 #include "engine/scene/world.h"
 #include "tests/engine/anim/anim_support.h"
+#include "tests/support/game_types.h"
 #include "tests/support/quiet_log.h"
 
 namespace {
@@ -58,7 +59,6 @@ public:
                 slash == std::string::npos ? &root_ : bone(path.substr(0, slash));
             world.createObject(path.substr(slash + 1), parent);
         }
-        ff::registerAnimation();
         animator_ = &root_.addComponent<ff::Animator>();
         animator_->setController(std::move(controller));
     }
@@ -145,7 +145,7 @@ TEST(AnimShippedData, TheRunSwingsEachArmAgainstItsLegAndBounces) {
 
 TEST(AnimShippedData, TheWardenTurnsHalfRoundAboutYAndBack) {
     fftest::quietLog();
-    ff::World world;
+    ff::World world{{}, fftest::typesOf(ff::registerAnimation)};
     const Figure warden(world, kWardenBones, shipped("warden.json"));
     ff::Animator& animator = warden.animator();
     const ff::GameObject& hips = *warden.bone("Hips");
@@ -180,7 +180,7 @@ TEST(AnimShippedData, EveryStatePlaysOnItsFigureWithoutWarningsOrBrokenValues) {
     } figures[] = {{"character.json", &kCharacterBones}, {"warden.json", &kWardenBones}};
     fftest::quietLog();
     for (const auto& f : figures) {
-        ff::World world;
+        ff::World world{{}, fftest::typesOf(ff::registerAnimation)};
         const std::uint64_t mark = ff::log::since(0).next;
         const auto controller = shipped(f.file);
         const Figure figure(world, *f.bones, controller);

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "tests/engine/anim/anim_support.h"
+#include "tests/support/game_types.h"
 #include "tests/support/quiet_log.h"
 #include "tests/support/stepping.h"
 
@@ -34,9 +35,8 @@ const char* const kStates = R"({"states": [
     {"name": "Fall", "length": 0.5, "interpolation": "linear",
      "bones": {"Hips/Chest": [{"time": 0, "position": [0, 0, 0]}, {"time": 0.5, "position": [0, -1, 0]}]}}]})";
 
-ff::Animator& registeredAnimator(ff::GameObject& o) {
+ff::Animator& quietAnimator(ff::GameObject& o) {
     fftest::quietLog();
-    ff::registerAnimation();
     return o.addComponent<ff::Animator>();
 }
 
@@ -62,11 +62,11 @@ protected:
     }
     const glm::vec3& chestAt() const { return chest.transform().localPosition(); }
 
-    ff::World world;
+    ff::World world{{}, fftest::typesOf(ff::registerAnimation)};
     ff::GameObject& root = world.createObject("Runner");
     ff::GameObject& hips = world.createObject("Hips", &root);
     ff::GameObject& chest = world.createObject("Chest", &hips);
-    ff::Animator& animator = registeredAnimator(root);
+    ff::Animator& animator = quietAnimator(root);
 };
 
 TEST_F(AnimAnimator, StartsInItsFirstStateWhichShowsItsStartAtTheFirstStep) {

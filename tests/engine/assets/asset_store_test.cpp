@@ -4,6 +4,7 @@
 #include "engine/assets/data_asset.h"
 #include "engine/assets/project_settings.h"
 #include "engine/core/log.h"
+#include "tests/support/game_types.h"
 #include "tests/support/own_data.h"
 #include "tests/support/temp_dir.h"
 
@@ -32,21 +33,25 @@ struct Stranger {};
 
 using fftest::writeFile;
 
+// The test's asset types: a plain data asset and one with a decoder of its own.
+void registerStoreTestTypes(ff::TypeRegistry& types) {
+    ff::registerDataAsset<Tuning>(types, "TuningSO")
+        .field("maxLevel", &Tuning::maxLevel)
+        .field("speed", &Tuning::speed)
+        .field("names", &Tuning::names)
+        .field("shot", &Tuning::shot)
+        .field("words", &Tuning::words);
+    ff::registerAssetType<Words>(
+        types, "WordList", [](const nlohmann::json& j, ff::FieldContext& ctx) {
+            auto out = std::make_shared<Words>();
+            ff::FieldCodec<std::vector<std::string>>::read(j, out->words, ctx);
+            return out;
+        });
+}
+
 class AssetStoreTest : public ::testing::Test, protected fftest::OwnData {
 protected:
     AssetStoreTest() {
-        ff::registerDataAsset<Tuning>("TuningSO")
-            .field("maxLevel", &Tuning::maxLevel)
-            .field("speed", &Tuning::speed)
-            .field("names", &Tuning::names)
-            .field("shot", &Tuning::shot)
-            .field("words", &Tuning::words);
-        ff::registerAssetType<Words>(
-            "WordList", [](const nlohmann::json& j, ff::FieldContext& ctx) {
-                auto out = std::make_shared<Words>();
-                ff::FieldCodec<std::vector<std::string>>::read(j, out->words, ctx);
-                return out;
-            });
         write("catalog.json", R"({"assets": {
             "menu":     {"type": "scene",    "file": "scenes/menu.json"},
             "tuning":   {"type": "TuningSO", "file": "config/tuning.json"},
@@ -93,7 +98,7 @@ protected:
         return s;
     }
 
-    ff::World world{settings()};
+    ff::World world{settings(), fftest::typesOf(registerStoreTestTypes)};
     std::unique_ptr<ff::AssetStore> store_;  // goes before the world
 };
 

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/scene/fields.h"
 #include "tests/engine/audio/audio_support.h"
+#include "tests/support/game_types.h"
 #include "tests/support/own_data.h"
 #include "tests/support/quiet_log.h"
 #include "tests/support/temp_dir.h"
@@ -80,7 +81,6 @@ class AudioLoadTest : public ::testing::Test, protected fftest::OwnData {
 protected:
     AudioLoadTest() {
         fftest::quietLog();
-        ff::registerAudio();
         write("catalog.json", R"({"assets": {
             "Beep":    {"type": "audio", "file": "audio/beep.wav"},
             "Garbled": {"type": "audio", "file": "audio/garbled.wav"},
@@ -107,7 +107,7 @@ protected:
     }
 
     const std::vector<int> beep = std::vector<int>(500, 1200);  // half a second
-    ff::World world;
+    ff::World world{{}, fftest::typesOf(ff::registerAudio)};
     std::shared_ptr<ff::AssetStore> store;
 };
 
@@ -196,9 +196,9 @@ struct VolumeCase {
 class AudioVolumeField : public ::testing::TestWithParam<VolumeCase> {};
 
 TEST_P(AudioVolumeField, IsANumberFromZeroToOne) {
-    ff::registerAudio();
-    const ff::FieldInfo* field =
-        ff::ComponentRegistry::instance().byName("AudioSource")->field("volume");
+    ff::TypeRegistry types;
+    ff::registerAudio(types);
+    const ff::FieldInfo* field = types.componentByName("AudioSource")->field("volume");
     ASSERT_NE(field, nullptr);
     ff::World world;
     auto& source = world.createObject("Speaker").addComponent<ff::AudioSource>();

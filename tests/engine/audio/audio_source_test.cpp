@@ -3,6 +3,7 @@
 #include "engine/audio/audio_assets.h"
 #include "engine/audio/audio_source.h"
 #include "tests/engine/audio/audio_support.h"
+#include "tests/support/game_types.h"
 #include "tests/support/quiet_log.h"
 #include "tests/support/stepping.h"
 
@@ -17,7 +18,6 @@ class AudioSourceTest : public ::testing::Test {
 protected:
     AudioSourceTest() {
         fftest::quietLog();
-        ff::registerAudio();
         // Every frame is 0.1 s.
         world.setClock(std::make_unique<ff::VirtualClock>(ff::kTicksPerSecond / 10));
         world.step();  // the clock is running before anything plays
@@ -33,7 +33,7 @@ protected:
         return source;
     }
 
-    ff::World world;
+    ff::World world{{}, fftest::typesOf(ff::registerAudio)};
 };
 
 // --- state, as the null backend reports it -----------------------------------------------

@@ -5,6 +5,7 @@
 #include "engine/scene/scene_data.h"
 #include "engine/scene/world.h"
 #include "engine/visual/camera.h"
+#include "tests/support/game_types.h"
 #include "tests/support/near.h"
 
 #include <gtest/gtest.h>
@@ -245,16 +246,14 @@ TEST_F(VirtualCameraTest, LaterAfterLateStepSubscribersSeeTheResolvedCamera) {
 }
 
 TEST(VirtualCameraScene, FieldsBindFromSceneFiles) {
-    ff::registerVirtualCameras();
-    ff::World world;
+    ff::World world{{}, fftest::typesOf(ff::registerVirtualCameras)};
     const char* text = R"({"objects": [
         {"name": "Player", "id": "player", "position": [1, 0, 0]},
         {"name": "Shot", "components": [
             {"type": "VirtualCamera", "fields": {"priority": 3, "follow": {"object": "player"},
                 "lookAt": {"object": "player"}, "followOffset": [0, 2, -6],
                 "offsetSpace": "Target", "damping": 0.25, "fieldOfView": 45}}]}]})";
-    ff::spawn(world, ff::parseScene(ff::parseJson(text, "shot.json"), "shot.json", nullptr,
-                                    world.settings()));
+    ff::spawn(world, ff::parseScene(ff::parseJson(text, "shot.json"), "shot.json", nullptr, world));
     const auto* camera = world.findObjectOfType<ff::VirtualCamera>();
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->priority, 3);
@@ -266,12 +265,11 @@ TEST(VirtualCameraScene, FieldsBindFromSceneFiles) {
 }
 
 TEST(VirtualCameraScene, AnUnknownOffsetSpaceIsRejectedWhereItIsWritten) {
-    ff::registerVirtualCameras();
-    ff::World world;
+    ff::World world{{}, fftest::typesOf(ff::registerVirtualCameras)};
     const char* text = R"({"objects": [{"name": "Shot", "components": [
         {"type": "VirtualCamera", "fields": {"offsetSpace": "Local"}}]}]})";
     try {
-        ff::parseScene(ff::parseJson(text, "shot.json"), "shot.json", nullptr, world.settings());
+        ff::parseScene(ff::parseJson(text, "shot.json"), "shot.json", nullptr, world);
         FAIL() << "an unknown offset space was accepted";
     } catch (const ff::DataError& e) {
         const std::string message = e.what();

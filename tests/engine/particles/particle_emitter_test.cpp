@@ -7,13 +7,12 @@
 
 #include <set>
 
-#include "engine/app/engine_types.h"
 #include "engine/assets/asset_store.h"
 #include "engine/core/random.h"
 #include "engine/scene/scene_data.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
-#include "game/game.h"
+#include "tests/support/game_types.h"
 #include "tests/support/quiet_log.h"
 #include "tests/support/stepping.h"
 #include "tests/support/temp_dir.h"
@@ -22,9 +21,10 @@ namespace {
 
 class ParticleTest : public ::testing::Test {
 protected:
-    ParticleTest() {
+    explicit ParticleTest(
+        std::shared_ptr<const ff::TypeRegistry> types = fftest::typesOf(ff::registerParticles))
+        : world({}, std::move(types)) {
         fftest::quietLog();
-        ff::registerParticles();
         // Every frame is 0.1 s.
         world.setClock(std::make_unique<ff::VirtualClock>(ff::kTicksPerSecond / 10));
         world.step();
@@ -289,10 +289,8 @@ struct ShippedCase {
 // The shipped effect files under a catalogue of their own, so other asset types stay out.
 class ShippedFx : public ParticleTest {
 protected:
-    ShippedFx() {
-        // The effects carry game components (the ray gun's).
-        static const bool registered = (ff::registerEngineTypes(), fivefold::registerGame(), true);
-        (void)registered;
+    // The effects carry game components (the ray gun's).
+    ShippedFx() : ParticleTest(fftest::gameTypes()) {
         std::string catalogue = R"({"assets": {)";
         for (const char* key : {"FxConfetti", "FxRay", "FxBlood"}) {
             const std::string file = fileOf(key);

@@ -10,6 +10,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_data.h"
 #include "game/game.h"
+#include "tests/support/game_types.h"
 #include "tests/support/quiet_log.h"
 #include "tests/support/stepping.h"
 
@@ -22,11 +23,9 @@ class CharacterTemplate : public ::testing::Test {
 protected:
     void SetUp() override {
         fftest::quietLog();
-        ff::registerEngineTypes();
         // The game's catalogue also lists the game's own asset types.
-        static const bool registered = (fivefold::registerGame(), true);
-        (void)registered;
-        world = std::make_unique<ff::World>(ff::loadProjectSettings(FIVEFOLD_DATA_DIR));
+        world = std::make_unique<ff::World>(ff::loadProjectSettings(FIVEFOLD_DATA_DIR),
+                                            fftest::gameTypes());
         ff::installPhysics(*world);
         store = std::make_shared<ff::AssetStore>(*world, FIVEFOLD_DATA_DIR);
         world->provide<ff::AssetStore>(store);

@@ -6,6 +6,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/fields.h"
 #include "tests/engine/physics/physics_support.h"
+#include "tests/support/game_types.h"
 #include "tests/support/near.h"
 
 #include <gtest/gtest.h>
@@ -282,12 +283,10 @@ TEST_F(PhysicsBody, KinematicBodyFollowsItsTransformPushesAndReportsItsSpeed) {
 
 class PhysicsData : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ff::registerPhysicsComponents(); }
-
     // Reads one field of a registered type from JSON, as a scene file would.
     template <typename T>
-    static void read(const char* type, const char* field, const char* json, T& into) {
-        const ff::ComponentType* t = ff::ComponentRegistry::instance().byName(type);
+    void read(const char* type, const char* field, const char* json, T& into) const {
+        const ff::ComponentType* t = types->componentByName(type);
         ASSERT_NE(t, nullptr) << type;
         const ff::FieldInfo* f = t->field(field);
         ASSERT_NE(f, nullptr) << field;
@@ -295,6 +294,9 @@ protected:
         auto scope = ctx.at(field);
         f->read(into, nlohmann::json::parse(json), ctx);
     }
+
+    const std::shared_ptr<const ff::TypeRegistry> types =
+        fftest::typesOf(ff::registerPhysicsComponents);
 };
 
 TEST_F(PhysicsData, ComponentsAreRegisteredWithTheirFields) {
@@ -309,7 +311,7 @@ TEST_F(PhysicsData, ComponentsAreRegisteredWithTheirFields) {
                             "swingLimit2", "twistLimit"}},
         {"Ragdoll", {}}};
     for (const auto& [type, fields] : expected) {
-        const ff::ComponentType* t = ff::ComponentRegistry::instance().byName(type);
+        const ff::ComponentType* t = types->componentByName(type);
         ASSERT_NE(t, nullptr) << type;
         std::vector<std::string> names;
         for (const ff::FieldInfo& f : t->fields) names.push_back(f.name);
@@ -344,7 +346,7 @@ TEST_F(PhysicsData, BadValuesFailNamingTheFieldAndWhatWasExpected) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + "." + c.field + " = " + c.json);
-        std::unique_ptr<ff::Component> component = ff::ComponentRegistry::instance().byName(c.type)->create();
+        std::unique_ptr<ff::Component> component = types->componentByName(c.type)->create();
         try {
             read(c.type, c.field, c.json, *component);
             ADD_FAILURE() << "no error";

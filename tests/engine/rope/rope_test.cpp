@@ -4,6 +4,7 @@
 #include "engine/scene/scene_data.h"
 #include "engine/scene/world.h"
 #include "engine/visual/mesh_renderer.h"
+#include "tests/support/game_types.h"
 #include "tests/support/near.h"
 
 #include <gtest/gtest.h>
@@ -175,8 +176,7 @@ TEST_F(RopeTest, MissingAnchorsPinTheEndsAtTheRopeObject) {
 }
 
 TEST(RopeScene, FieldsBindFromSceneFilesAndTheRestShapeUsesThem) {
-    ff::registerRope();
-    ff::World world;
+    ff::World world{{}, fftest::typesOf(ff::registerRope)};
     const char* text = R"({"objects": [
         {"name": "A", "id": "a", "position": [0, 2, 0]},
         {"name": "B", "id": "b", "position": [0, 2, 6]},
@@ -184,8 +184,7 @@ TEST(RopeScene, FieldsBindFromSceneFilesAndTheRestShapeUsesThem) {
             "startAnchor": {"object": "a"}, "endAnchor": {"object": "b"}, "segments": 3,
             "radius": 0.2, "color": [0, 1, 0, 1], "slack": 0.5, "stiffness": 0.8,
             "iterations": 4}}]}]})";
-    ff::spawn(world, ff::parseScene(ff::parseJson(text, "rope.json"), "rope.json", nullptr,
-                                    world.settings()));
+    ff::spawn(world, ff::parseScene(ff::parseJson(text, "rope.json"), "rope.json", nullptr, world));
     const auto* rope = world.findObjectOfType<ff::Rope>(true);
     ASSERT_NE(rope, nullptr);
     EXPECT_EQ(rope->iterations, 4);

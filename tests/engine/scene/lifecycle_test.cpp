@@ -1,4 +1,5 @@
 // Lifecycle order of components: creation, enabling, starting, the frame phases and removal.
+#include "tests/support/game_types.h"
 #include "tests/support/quiet_log.h"
 #include "tests/support/trace.h"
 
@@ -16,7 +17,7 @@ Tracer& addTracer(ff::GameObject& o, std::string label, bool enabled = true) {
     tracer->label = std::move(label);
     tracer->setEnabled(enabled);
     Tracer& ref = *tracer;
-    o.world().attach(o, std::move(tracer), ff::ComponentRegistry::instance().typeOf<Tracer>(), true);
+    o.world().attach(o, std::move(tracer), o.world().types().componentOf<Tracer>(), true);
     return ref;
 }
 
@@ -144,7 +145,7 @@ TEST_F(Lifecycle, ImmediateRemovalFromACreationHookSkipsTheRestOfTheObject) {
     tracer->onCreateDo = [&](Tracer& self) { self.world().destroyImmediate(self.gameObject()); };
     auto other = std::make_unique<Tracer>();
     other->label = "Other";
-    const auto& type = ff::ComponentRegistry::instance().typeOf<Tracer>();
+    const auto& type = world.types().componentOf<Tracer>();
     world.attach(dup, std::move(tracer), type, false);
     world.attach(dup, std::move(other), type, false);
     ff::Ref<ff::GameObject> dupRef(dup);
@@ -179,14 +180,16 @@ protected:
 };
 
 TEST_F(Lifecycle, ExecutionOrderSortsTypesBeforeCreationOrder) {
-    ff::ComponentRegistry::instance().add<Early>("Early").executionOrder = -10;
-    ff::ComponentRegistry::instance().add<Late>("Late").executionOrder = 10;
-    ff::GameObject& o = world.createObject("O");
+    ff::World ordered({}, fftest::typesOf([](ff::TypeRegistry& types) {
+                          types.addComponent<Early>("Early").executionOrder = -10;
+                          types.addComponent<Late>("Late").executionOrder = 10;
+                      }));
+    ff::GameObject& o = ordered.createObject("O");
     o.addComponent<Late>();
     o.addComponent<Early>();
-    world.step();
+    ordered.step();
     trace().clear();
-    world.step();
+    ordered.step();
     EXPECT_EQ(trace(), (Lines{"early", "late"}));
 }
 

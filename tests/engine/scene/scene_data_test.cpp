@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene_data.h"
+#include "tests/support/game_types.h"
 #include "tests/support/own_data.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/trace.h"
@@ -87,34 +88,37 @@ ff::ProjectSettings projectSettings() {
     return settings;
 }
 
+// The test's own component types and its tuning asset.
+void registerSceneTestTypes(ff::TypeRegistry& types) {
+    ff::registerComponent<Marker>(types, "Marker").field("n", &Marker::n);
+    ff::registerComponent<Fixed>(types, "Fixed");
+    ff::registerComponent<fftest::Tracer>(types, "Tracer").field("label", &fftest::Tracer::label);
+    ff::registerComponent<Probe>(types, "Probe")
+        .field("speed", &Mover::speed)
+        .field("label", &Probe::label)
+        .field("count", &Probe::count)
+        .field("weight", &Probe::weight)
+        .field("flag", &Probe::flag)
+        .field("mood", &Probe::mood)
+        .field("v2", &Probe::v2)
+        .field("v3", &Probe::v3)
+        .field("v4", &Probe::v4)
+        .field("q", &Probe::q)
+        .field("numbers", &Probe::numbers)
+        .field("crowd", &Probe::crowd)
+        .field("target", &Probe::target)
+        .field("peer", &Probe::peer)
+        .field("marker", &Probe::marker)
+        .field("prefab", &Probe::prefab)
+        .field("tuning", &Probe::tuning);
+    ff::registerDataAsset<SceneTuning>(types, "SceneTuningSO").field("level", &SceneTuning::level);
+}
+
 class SceneDataTest : public ::testing::Test, protected fftest::OwnData {
 protected:
     SceneDataTest() {
         trace().clear();
         Probe::onCreateDo = nullptr;
-        ff::registerComponent<Marker>("Marker").field("n", &Marker::n);
-        ff::registerComponent<Fixed>("Fixed");
-        ff::registerComponent<fftest::Tracer>("Tracer").field("label", &fftest::Tracer::label);
-        ff::registerComponent<Probe>("Probe")
-            .field("speed", &Mover::speed)
-            .field("label", &Probe::label)
-            .field("count", &Probe::count)
-            .field("weight", &Probe::weight)
-            .field("flag", &Probe::flag)
-            .field("mood", &Probe::mood)
-            .field("v2", &Probe::v2)
-            .field("v3", &Probe::v3)
-            .field("v4", &Probe::v4)
-            .field("q", &Probe::q)
-            .field("numbers", &Probe::numbers)
-            .field("crowd", &Probe::crowd)
-            .field("target", &Probe::target)
-            .field("peer", &Probe::peer)
-            .field("marker", &Probe::marker)
-            .field("prefab", &Probe::prefab)
-            .field("tuning", &Probe::tuning);
-        ff::registerDataAsset<SceneTuning>("SceneTuningSO").field("level", &SceneTuning::level);
-
         std::string catalogue =
             R"({"assets": {"tuning": {"type": "SceneTuningSO", "file": "tuning.json"})";
         for (const char* scene : {"boot", "arena", "unlisted", "broken"})
@@ -139,7 +143,7 @@ protected:
     // Parses and spawns without the store's frame timing.
     std::vector<ff::GameObject*> spawnText(const std::string& text) {
         const ff::SceneData scene = ff::parseScene(ff::parseJson(text, "inline.json"),
-                                                   "inline.json", store.get(), world.settings());
+                                                   "inline.json", store.get(), world);
         return ff::spawn(world, scene);
     }
 
@@ -160,7 +164,7 @@ protected:
         return names;
     }
 
-    ff::World world{projectSettings()};
+    ff::World world{projectSettings(), fftest::typesOf(registerSceneTestTypes)};
     std::unique_ptr<ff::AssetStore> store;  // goes before the world
 };
 
@@ -522,14 +526,59 @@ TEST_F(SceneDataTest, ReferencesToOtherFilesNeedAnAssetStore) {
     const std::string text =
         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"prefab": {"template": "bullet"}}}]}]})";
     try {
-        ff::parseScene(ff::parseJson(text, "inline.json"), "inline.json", nullptr,
-                       world.settings());
+        ff::parseScene(ff::parseJson(text, "inline.json"), "inline.json", nullptr, world);
         FAIL() << "a template reference was accepted without a store to check it";
     } catch (const ff::DataError& e) {
         EXPECT_NE(std::string(e.what()).find("inline.json: /objects/0/components/0/fields/prefab"),
                   std::string::npos)
             << e.what();
     }
+}
+
+// A world knows the types of its own registry only: one made from a copy of another's plus a
+// type of its own shares nothing back, and a world made with none knows no type by name.
+TEST(TypeRegistries, AWorldKnowsOnlyTheTypesOfItsOwnRegistry) {
+    const auto markers = fftest::typesOf([](ff::TypeRegistry& types) {
+        ff::registerComponent<Marker>(types, "Marker").field("n", &Marker::n);
+    });
+    const auto more = fftest::typesFrom(*markers, [](ff::TypeRegistry& types) {
+        ff::registerComponent<Mover>(types, "Mover").field("speed", &Mover::speed).order(5);
+    });
+    const ff::World first({}, markers);
+    const ff::World second({}, more);
+    const ff::World bare;
+    const auto parse = [](const ff::World& world, const char* type) {
+        const std::string text = fmt::format(
+            R"({{"objects": [{{"name": "A", "components": [{{"type": "{}"}}]}}]}})", type);
+        return ff::parseScene(ff::parseJson(text, "inline.json"), "inline.json", nullptr, world);
+    };
+    EXPECT_NO_THROW(parse(second, "Marker"));
+    EXPECT_NO_THROW(parse(second, "Mover"));
+    const struct {
+        const ff::World* world;
+        const char* error;
+    } unknown[] = {
+        {&first, "inline.json: /objects/0/components/0/type: unknown component type \"Mover\" "
+                 "(known: Marker)"},
+        {&bare, "inline.json: /objects/0/components/0/type: unknown component type \"Mover\" "
+                "(known: none)"},
+    };
+    for (const auto& c : unknown) {
+        try {
+            parse(*c.world, "Mover");
+            ADD_FAILURE() << "accepted by a world without the type";
+        } catch (const ff::DataError& e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+    }
+    // Where it was never registered, the type has its C++ name, order 0 and no fields.
+    const ff::ComponentType& unregistered = first.types().componentOf<Mover>();
+    EXPECT_EQ(unregistered.name, "Mover");
+    EXPECT_EQ(unregistered.executionOrder, 0);
+    EXPECT_TRUE(unregistered.fields.empty());
+    EXPECT_FALSE(static_cast<bool>(unregistered.create));
+    EXPECT_EQ(second.types().componentOf<Mover>().executionOrder, 5);
+    EXPECT_EQ(markers->componentNames(), std::vector<std::string>{"Marker"});
 }
 
 }  // namespace

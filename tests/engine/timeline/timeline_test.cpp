@@ -12,6 +12,7 @@
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
 #include "engine/visual/camera.h"
+#include "tests/support/game_types.h"
 #include "tests/support/own_data.h"
 #include "tests/support/quiet_log.h"
 #include "tests/support/stepping.h"
@@ -25,8 +26,6 @@ class TimelineTest : public ::testing::Test, protected fftest::OwnData {
 protected:
     TimelineTest() {
         fftest::quietLog();
-        ff::registerAnimation();
-        ff::registerTimelines();
         std::string catalogue = R"({"assets": {
             "Cut":      {"type": "timeline", "file": "timelines/cut.json"},
             "Runner":   {"type": "animator", "file": "animation/runner.json"},
@@ -65,7 +64,7 @@ protected:
         return player;
     }
 
-    ff::World world;
+    ff::World world{{}, fftest::typesOf(ff::registerAnimation, ff::registerTimelines)};
     std::shared_ptr<ff::AssetStore> store;
 };
 

@@ -175,15 +175,18 @@ struct Shop : ff::Component {
 
 class UIListeners : public UiWorld {
 protected:
-    void SetUp() override {
-        UiWorld::SetUp();
-        ff::registerUiComponents();
-        ff::registerComponent<Shop>("TestShop");
-        ff::registerUiAction<Shop>("open", &Shop::open);
+    UIListeners() : UiWorld(shopTypes()) {}
+
+    static std::shared_ptr<const ff::TypeRegistry> shopTypes() {
+        return fftest::typesOf(ff::registerUiComponents, [](ff::TypeRegistry& types) {
+            ff::registerComponent<Shop>(types, "TestShop");
+            ff::registerUiAction<Shop>(types, "open", &Shop::open);
+        });
     }
 
     std::vector<ff::GameObject*> load(const std::string& text) {
-        const ff::SceneData scene = ff::parseScene(nlohmann::json::parse(text), "ui.json", nullptr, world.settings());
+        const ff::SceneData scene =
+            ff::parseScene(nlohmann::json::parse(text), "ui.json", nullptr, world);
         return ff::spawn(world, scene, &canvasObject);
     }
 
@@ -264,6 +267,19 @@ TEST_F(UIListeners, BadDataListenersAreRejectedWithTheirPlace) {
             EXPECT_NE(what.find("ui.json: /objects/1/components/0/fields/onClick/0"), std::string::npos) << what;
         }
     }
+}
+
+TEST(UiActionRegistration, AnActionNeedsItsComponentTypeRegisteredFirst) {
+    ff::TypeRegistry types;
+    try {
+        ff::registerUiAction<Shop>(types, "open", &Shop::open);
+        FAIL() << "an action was registered for a type data cannot name";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "UI action \"open\": Shop is not a registered component type");
+    }
+    ff::registerComponent<Shop>(types, "TestShop");
+    ff::registerUiAction<Shop>(types, "open", &Shop::open);
+    EXPECT_EQ(types.componentByName("TestShop")->actionNames(), std::vector<std::string>{"open"});
 }
 
 // --- toggles and input fields ------------------------------------------------------------

@@ -9,13 +9,10 @@ using glm::vec2;
 
 class UIData : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fftest::quietLog();
-        ff::registerUiComponents();
-    }
+    void SetUp() override { fftest::quietLog(); }
     std::vector<ff::GameObject*> load(const std::string& text) {
         const ff::SceneData scene =
-            ff::parseScene(nlohmann::json::parse(text), "canvas.json", nullptr, world.settings());
+            ff::parseScene(nlohmann::json::parse(text), "canvas.json", nullptr, world);
         return ff::spawn(world, scene);
     }
     template <typename T>
@@ -31,7 +28,7 @@ protected:
         return *found;
     }
 
-    ff::World world;
+    ff::World world{{}, fftest::typesOf(ff::registerUiComponents)};
 };
 
 const char* kCanvas = R"({"objects": [

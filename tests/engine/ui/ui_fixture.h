@@ -11,6 +11,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_system.h"
 #include "tests/support/fixed_text.h"
+#include "tests/support/game_types.h"
 #include "tests/support/quiet_log.h"
 #include "tests/support/stepping.h"
 
@@ -22,6 +23,10 @@ namespace fftest {
 
 class UiWorld : public ::testing::Test {
 protected:
+    // Without types the world knows no component type by name.
+    explicit UiWorld(std::shared_ptr<const ff::TypeRegistry> types = {})
+        : world({}, std::move(types)) {}
+
     void SetUp() override {
         quietLog();
         ui.setScreenSize({1080.0f, 1920.0f});

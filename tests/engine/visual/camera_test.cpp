@@ -165,8 +165,9 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraMarkedMain) {
 }
 
 TEST(CameraFields, SceneDataSetsTheRegisteredFields) {
-    ff::registerVisualComponents();
-    const ff::ComponentType* type = ff::ComponentRegistry::instance().byName("Camera");
+    ff::TypeRegistry types;
+    ff::registerVisualComponents(types);
+    const ff::ComponentType* type = types.componentByName("Camera");
     ASSERT_NE(type, nullptr);
     ff::Camera cam;
     ff::FieldContext ctx("scene.json");

@@ -193,8 +193,9 @@ TEST(MeshClosedShapes, HaveNoHolesAndEncloseTheirVolume) {
 }
 
 TEST(MeshRendererFields, SceneDataNamesShapesAndMaterials) {
-    ff::registerVisualComponents();
-    const ff::ComponentType* type = ff::ComponentRegistry::instance().byName("MeshRenderer");
+    ff::TypeRegistry types;
+    ff::registerVisualComponents(types);
+    const ff::ComponentType* type = types.componentByName("MeshRenderer");
     ASSERT_NE(type, nullptr);
     ff::MeshRenderer mesh;
     ff::FieldContext ctx("scene.json");

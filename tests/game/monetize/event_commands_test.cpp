@@ -6,6 +6,7 @@
 
 #include "engine/app/app.h"
 #include "engine/app/control.h"
+#include "engine/app/engine_types.h"
 #include "game/monetize/sdk_stand_ins.h"
 #include "game/registration.h"
 #include "tests/support/game_run.h"
@@ -37,7 +38,13 @@ protected:
         o.seed = 1;
         o.savePath = dir / "save.db";
         o.dataDir = analyticsData();
-        return std::make_unique<ff::App>(o, +[] { fivefold::registerMonetize(); });
+        static const std::shared_ptr<const ff::GameDefinition> monetizeOnly = [] {
+            auto game = std::make_shared<ff::GameDefinition>();
+            ff::registerEngineTypes(game->types);
+            fivefold::registerMonetize(*game);
+            return game;
+        }();
+        return std::make_unique<ff::App>(o, monetizeOnly);
     }
     static json ask(ff::ControlInterface& control, const json& command) {
         return json::parse(control.handle(command.dump()));

@@ -73,8 +73,8 @@ TEST_F(GameCameras, TheLockedHeightComesFromSceneDataOrItsDefault) {
         {"name": "Low", "components": [{"type": "VirtualCamera"},
                                        {"type": "CustomLockCameraY", "fields": {"m_YPosition": 1.5}}]},
         {"name": "Default", "components": [{"type": "VirtualCamera"}, {"type": "CustomLockCameraY"}]}]})";
-    ff::spawn(*world, ff::parseScene(ff::parseJson(text, "shots.json"), "shots.json", nullptr,
-                                     world->settings()));
+    ff::spawn(*world,
+              ff::parseScene(ff::parseJson(text, "shots.json"), "shots.json", nullptr, *world));
     EXPECT_EQ(world->find("Low")->getComponent<fivefold::CustomLockCameraY>()->m_YPosition, 1.5f);
     EXPECT_EQ(world->find("Default")->getComponent<fivefold::CustomLockCameraY>()->m_YPosition, 10.0f);
 }

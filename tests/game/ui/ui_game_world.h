@@ -34,7 +34,11 @@ protected:
 class UiGameWorld : public ShellWorld {
 protected:
     UiGameWorld() {
-        ff::registerComponent<SceneLoadCounter>("TestSceneLoadCounter");
+        static const std::shared_ptr<const ff::TypeRegistry> types =
+            typesFrom(*gameTypes(), [](ff::TypeRegistry& t) {
+                ff::registerComponent<SceneLoadCounter>(t, "TestSceneLoadCounter");
+            });
+        worldTypes = types;
         SceneLoadCounter::loads.clear();
     }
 

@@ -17,7 +17,18 @@ public:
     void hit() { ++hits; }
 };
 
-class UiManagerTest : public UiGameWorld {};
+// The UI module's world, with the click target registered and its action.
+class UiManagerTest : public UiGameWorld {
+protected:
+    UiManagerTest() {
+        static const std::shared_ptr<const ff::TypeRegistry> types =
+            fftest::typesFrom(*worldTypes, [](ff::TypeRegistry& t) {
+                ff::registerComponent<ClickTarget>(t, "TestClickTarget");
+                ff::registerUiAction<ClickTarget>(t, "hit", &ClickTarget::hit);
+            });
+        worldTypes = types;
+    }
+};
 
 TEST_F(UiManagerTest, TheFirstControlInHierarchyOrderTakesTheNameInactiveOnesIncluded) {
     // The canvas object itself comes first, then depth first: the view inside the closed group
@@ -140,14 +151,12 @@ TEST_F(UiManagerTest, ShowingAViewWithAButtonBindsItOnlyWhenTheViewIsRegistered)
 }
 
 TEST_F(UiManagerTest, BindingAButtonAgainReplacesTheCodeCallbackAndKeepsTheDataOnes) {
-    ff::registerComponent<ClickTarget>("TestClickTarget");
-    ff::registerUiAction<ClickTarget>("hit", &ClickTarget::hit);
     ff::GameObject& targetObject = world->createObject("Click target");
     ClickTarget& target = targetObject.addComponent<ClickTarget>();
     ff::Button& retry = button("UIButton - Retry", {540, 600});
     retry.onClick.dataListeners.push_back(
         ff::UiActionCall{ff::Ref<ff::GameObject>(targetObject),
-                         &ff::ComponentRegistry::instance().typeOf<ClickTarget>(), "hit"});
+                         &world->types().componentOf<ClickTarget>(), "hit"});
     ui().InitDic();
 
     int first = 0, second = 0;
