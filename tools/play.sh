@@ -4,10 +4,7 @@
 # otherwise lets the game play itself headless for 120 seconds, printing what it does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
-bash tools/configure.sh release -DFIVEFOLD_BUILD_TESTS=OFF -DFIVEFOLD_BUILD_BENCH=OFF
-cmake --build --preset release -j "$jobs" --target fivefold
+bash tools/build-release.sh
 args=("$@")
 if [ ${#args[@]} -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   args=(--headless --autoplay --seconds 120)

@@ -135,14 +135,38 @@ struct LampColors {
     std::uint32_t rim;
 };
 
+// A lamp's lit face; the warden tints it black when the lamp is off. Its glass (below) lies on
+// top in both states, so a dark lamp reads as unlit glass in its rim, not as a hole.
 Image lamp(const LampColors& c) {
-    Image img(160, 160);
-    const vec2 centre(80.0f, 80.0f);
-    shadow(img, circle(centre, 44.0f), vec2(0.0f), 64.0f, hex(c.base, 0.75f));
-    fill(img, circle(centre, 48.0f), solid(hex(c.rim)));
-    fill(img, circle(centre, 42.0f), gradient({56.0f, 46.0f}, hex(c.light), {104.0f, 118.0f}, hex(c.base)));
-    fill(img, circle({66.0f, 62.0f}, 14.0f), solid(vec4(1.0f, 1.0f, 1.0f, 0.5f)));
-    fill(img, circle({62.0f, 58.0f}, 5.0f), solid(vec4(1.0f, 1.0f, 1.0f, 0.9f)));
+    Image img(128, 128);
+    const vec2 centre(64.0f, 64.0f);
+    fill(img, circle(centre, 53.0f), gradient({44.0f, 36.0f}, hex(c.light), {88.0f, 100.0f}, hex(c.base)));
+    fill(img, circle({58.0f, 56.0f}, 26.0f), solid(hex(c.light, 0.35f)));
+    return img;
+}
+
+Image lampGlass(const LampColors& c) {
+    Image img(128, 128);
+    const vec2 centre(64.0f, 64.0f);
+    fill(img, circle(centre, 53.0f), solid(hex(c.base, 0.24f)));
+    fill(img, ring(centre, 61.0f, 52.0f), gradient({0.0f, 4.0f}, hex(0x5A5680), {0.0f, 124.0f}, hex(0x1E1B36)));
+    fill(img, ring(centre, 52.5f, 50.0f), solid(hex(c.rim, 0.6f)));
+    fill(img, circle({50.0f, 46.0f}, 13.0f), solid(vec4(1.0f, 1.0f, 1.0f, 0.38f)));
+    fill(img, circle({46.0f, 42.0f}, 4.5f), solid(vec4(1.0f, 1.0f, 1.0f, 0.85f)));
+    return img;
+}
+
+// The finish banner: black and white squares, sixteen by three, one banner of eight metres.
+Image finishChecker() {
+    constexpr int kColumns = 16, kRows = 3;
+    constexpr float kCell = 16.0f;
+    Image img(kColumns * static_cast<int>(kCell), kRows * static_cast<int>(kCell));
+    fill(img, roundedRect({0.0f, 0.0f}, {kColumns * kCell, kRows * kCell}, 0.0f), solid(hex(0xF6F6F2)));
+    for (int row = 0; row < kRows; ++row)
+        for (int column = row % 2; column < kColumns; column += 2) {
+            const vec2 lo(column * kCell, row * kCell);
+            fill(img, roundedRect(lo, lo + vec2(kCell), 0.0f), solid(hex(0x1E1E28)));
+        }
     return img;
 }
 
@@ -396,9 +420,16 @@ ff::SpriteLibrary paintSprites() {
     sprites.add("icon_lock", icon(lockGlyph()));
     sprites.add("icon_check", icon(checkGlyph()));
     sprites.add("coin", coin());
-    sprites.add("light_red", lamp({0xFF9A8A, 0xFF2D2D, 0x9E1010}));
-    sprites.add("light_yellow", lamp({0xFFF3A0, 0xFFC400, 0xB07A00}));
-    sprites.add("light_green", lamp({0xA8FFB8, 0x22D94A, 0x0E7A28}));
+    const LampColors red{0xFF9A8A, 0xFF2D2D, 0x9E1010};
+    const LampColors yellow{0xFFF3A0, 0xFFC400, 0xB07A00};
+    const LampColors green{0xA8FFB8, 0x22D94A, 0x0E7A28};
+    sprites.add("light_red", lamp(red));
+    sprites.add("light_red_glass", lampGlass(red));
+    sprites.add("light_yellow", lamp(yellow));
+    sprites.add("light_yellow_glass", lampGlass(yellow));
+    sprites.add("light_green", lamp(green));
+    sprites.add("light_green_glass", lampGlass(green));
+    sprites.add("finish_checker", finishChecker());
     sprites.add("progress_frame", progressFrame(), slice(32.0f));
     sprites.add("progress_fill", progressFill(), slice(32.0f));
     sprites.add("flip_pointer", flipPointer());

@@ -7,6 +7,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/world.h"
+#include "engine/visual/camera.h"
 #include "game/shell/config.h"
 #include "game/shell/time_manager.h"
 
@@ -120,8 +121,12 @@ void UIManager::ShowVictoryParticle() {
         ff::log::error("UIManager: no victoryParticleTemplate in the loaded tuning table");
         return;
     }
-    // Spawned without a parent, the copy stands where the template was authored.
     ff::GameObject& copy = ff::instantiate(world(), *table->victoryParticleTemplate.get());
+    // Every game frames its victory with its own camera, so the template's position is taken
+    // in the main camera's frame (metres right, up and ahead of the lens); its rotation stays
+    // the world's, so the bursts rise on every camera.
+    if (const ff::Camera* camera = ff::Camera::main(world()))
+        copy.transform().setPosition(camera->transform().transformPoint(copy.transform().position()));
     for (ff::ParticleEmitter* emitter : copy.getComponentsInChildren<ff::ParticleEmitter>())
         emitter->play();
 }

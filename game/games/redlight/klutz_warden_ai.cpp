@@ -14,9 +14,6 @@
 namespace fivefold::Klutz {
 namespace {
 
-constexpr glm::vec4 kLit{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kDark{0.0f, 0.0f, 0.0f, 1.0f};
-
 // Looked up in the registry at every change; a light the view lacks is skipped.
 void SetLight(const ff::World& world, const char* name, const glm::vec4& color) {
     if (!UIManager::Exists(world)) return;
@@ -40,9 +37,9 @@ void KlutzWardenAI::start() {
                 if (self) self->KlutzPrisonerAIs(CleanType::WinPrisoner);
             });
     if (!klutzWardenAni) klutzWardenAni = gameObject().getComponent<ff::Animator>();
-    SetLight(world(), kGreenLight, kDark);
-    SetLight(world(), kYellowLight, kDark);
-    SetLight(world(), kRedLight, kDark);
+    SetLight(world(), kGreenLight, kLightDark);
+    SetLight(world(), kYellowLight, kLightDark);
+    SetLight(world(), kRedLight, kLightDark);
     startRoutine(WardenAIBehaviour());
 }
 
@@ -55,19 +52,19 @@ ff::Routine KlutzWardenAI::WardenAIBehaviour() {
     // the frame in which onWardenTurnBack restarts the runners, with no physics step between.
     while (true) {
         isKilling = false;
-        SetLight(world(), kGreenLight, kLit);
-        SetLight(world(), kYellowLight, kDark);
+        SetLight(world(), kGreenLight, kLightLit);
+        SetLight(world(), kYellowLight, kLightDark);
         CrossFade("Idle");
         co_await ff::WaitSeconds{KlutzTable(world(), "KlutzWardenAI").waitHintTunrForwardTime};
 
         ff::log::info("KlutzWardenAI马上要转身了!!!");
-        SetLight(world(), kYellowLight, kLit);
-        SetLight(world(), kGreenLight, kDark);
+        SetLight(world(), kYellowLight, kLightLit);
+        SetLight(world(), kGreenLight, kLightDark);
         co_await ff::WaitSeconds{KlutzTable(world(), "KlutzWardenAI").waitForwardTime};
 
         ff::log::info("KlutzWardenAI转身了!!!");
-        SetLight(world(), kRedLight, kLit);
-        SetLight(world(), kYellowLight, kDark);
+        SetLight(world(), kRedLight, kLightLit);
+        SetLight(world(), kYellowLight, kLightDark);
         CrossFade("EnemyTurnForward");
         // The request takes effect at the next animation step: this is the state being left,
         // and a fifth of it is the runners' grace time.
@@ -79,8 +76,8 @@ ff::Routine KlutzWardenAI::WardenAIBehaviour() {
         isKilling = true;
         co_await ff::WaitSeconds{KlutzTable(world(), "KlutzWardenAI").waitHintTunrBackTime};
 
-        SetLight(world(), kYellowLight, kLit);
-        SetLight(world(), kRedLight, kDark);
+        SetLight(world(), kYellowLight, kLightLit);
+        SetLight(world(), kRedLight, kLightDark);
         co_await ff::WaitSeconds{KlutzTable(world(), "KlutzWardenAI").waitBackTime};
 
         CrossFade("EnemyTurnBack");

@@ -8,6 +8,8 @@
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
 
+#include <glm/vec4.hpp>
+
 #include <vector>
 
 namespace ff {
@@ -54,5 +56,8 @@ private:
 inline constexpr const char* kGreenLight = "Green Light";
 inline constexpr const char* kYellowLight = "Yellow Light";
 inline constexpr const char* kRedLight = "Red Light";
+// A lit light shows its own sprite; a dark one is tinted black. The warden writes only these.
+inline constexpr glm::vec4 kLightLit{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr glm::vec4 kLightDark{0.0f, 0.0f, 0.0f, 1.0f};
 
 }  // namespace fivefold::Klutz

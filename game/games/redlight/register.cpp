@@ -8,6 +8,7 @@
 #include "game/games/redlight/klutz_prisoner_ai.h"
 #include "game/games/redlight/klutz_ray_gun.h"
 #include "game/games/redlight/klutz_warden_ai.h"
+#include "game/games/redlight/signal_post.h"
 
 namespace fivefold {
 
@@ -22,6 +23,7 @@ void registerRedLight(ff::TypeRegistry& types) {
     ff::registerComponent<KlutzPrisonerAI>(types, "KlutzPrisonerAI");
     ff::registerComponent<KlutzRay>(types, "KlutzRay");
     ff::registerComponent<KlutzRayBlood>(types, "KlutzRayBlood");
+    ff::registerComponent<SignalPost>(types, "SignalPost");
 }
 
 }  // namespace fivefold

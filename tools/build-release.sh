@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs the dependencies and builds the game's release executable, build/release/fivefold.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+bash tools/configure.sh release -DFIVEFOLD_BUILD_TESTS=OFF -DFIVEFOLD_BUILD_BENCH=OFF
+cmake --build --preset release -j "$jobs" --target fivefold

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Plays the game offscreen through the automation interface and writes a PNG of every screen a
+# player reaches under build/screens/: the loading screen, the red-light race's start screen,
+# the race with runners caught in view, the finish, the victory effect and popup, the defeat
+# popup and the next game's start screen. FIVEFOLD_EXE picks another build of the game;
+# SEED another seed (3 by default).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+game=${FIVEFOLD_EXE:-}
+if [ -z "$game" ]; then
+  bash tools/build-release.sh
+  game=./build/release/fivefold
+fi
+seed=${SEED:-3}
+out=build/screens
+rm -rf "$out"
+mkdir -p "$out"
+
+# One game at a time, driven one command and one answer line at a time.
+start_game() {
+  coproc GAME { exec "$game" --offscreen --control --seed "$seed" "$@" 2>>"$out/game.log"; }
+}
+ask() {
+  echo "$1" >&"${GAME[1]}"
+  IFS= read -r answer <&"${GAME[0]}" || { echo "screens: the game ended at $1 (see $out/game.log)" >&2; exit 1; }
+  case $answer in
+    *'"ok":true'*) ;;
+    *) echo "screens: $1 answered $answer" >&2; exit 1 ;;
+  esac
+}
+end_game() {
+  ask '{"cmd":"quit"}'
+  wait "$GAME_PID"
+}
+shot() {
+  ask "{\"cmd\":\"screenshot\",\"path\":\"$out/$1.png\"}"
+  echo "screens: $out/$1.png"
+}
+# Runs frames ten at a time until the answer to a query matches a pattern (about 200 seconds
+# of game time at most).
+step_until() {
+  local query=$1 pattern=$2 what=$3
+  for _ in $(seq 1200); do
+    ask "$query"
+    [[ $answer =~ $pattern ]] && return 0
+    ask '{"cmd":"step","frames":10}'
+  done
+  echo "screens: $what never happened" >&2
+  exit 1
+}
+scene_is() { step_until '{"cmd":"scene"}' "\"name\":\"$1\"" "scene $1"; }
+shown() { step_until "{\"cmd\":\"ui\",\"name\":\"$1\"}" '"shown":true' "$1 shown"; }
+logged() {
+  local since=0
+  for _ in $(seq 1200); do
+    ask "{\"cmd\":\"log\",\"since\":$since}"
+    [[ $answer == *"$1"* ]] && return 0
+    since=$(sed -E 's/.*"next":([0-9]+).*/\1/' <<<"$answer")
+    ask '{"cmd":"step","frames":10}'
+  done
+  echo "screens: the log never said $1" >&2
+  exit 1
+}
+# The player's position along the track (world z).
+player_z() {
+  ask '{"cmd":"object","name":"Player"}'
+  sed -E 's/.*"position":\[[^,]*,[^,]*,([^]]*)\].*/\1/' <<<"$answer"
+}
+past() { awk -v z="$1" -v line="$2" 'BEGIN { exit !(z >= line) }'; }
+settle() { ask "{\"cmd\":\"step\",\"frames\":$1}"; }
+
+# A won race, played by the autoplay agent from a fresh save.
+start_game --autoplay --save "$out/won.db"
+ask '{"cmd":"step","frames":20}'
+shot 01-loading
+scene_is WoodenMan
+shown "View - Main Menu"
+settle 30
+shot 02-start-screen
+logged "开始屠杀"
+settle 40
+shot 03-runners-caught
+until past "$(player_z)" 21; do settle 10; done
+shot 04-finish
+step_until '{"cmd":"find","component":"ParticleEmitter"}' '"Confetti' "the victory effect"
+settle 30
+shot 05-victory-effect
+shown "UIPopup - Victory"
+settle 10
+shot 06-victory-popup
+# The agent claims and stops at the next game it cannot play yet, which ends the run; its save
+# holds the claim.
+while echo '{"cmd":"step","frames":10}' >&"${GAME[1]}" && IFS= read -r answer <&"${GAME[0]}"; do :; done
+wait "$GAME_PID"
+
+# The next game's start screen, from the won race's save.
+cp "$out/won.db" "$out/next.db"
+start_game --save "$out/next.db"
+scene_is BuckleSugar
+shown "View - Main Menu"
+settle 60
+shot 08-next-game-start-screen
+end_game
+
+# A lost race: the finger stays down through the red light.
+start_game --save "$out/lost.db"
+scene_is WoodenMan
+shown "View - Main Menu"
+settle 30
+ask '{"cmd":"click","name":"UIButton - tap to start"}'
+settle 30
+ask '{"cmd":"pointer","action":"down","x":270,"y":300}'
+shown "UIPopup - Defeat"
+settle 40
+shot 07-defeat-popup
+end_game
+echo "screens: done; the game's log is $out/game.log"
