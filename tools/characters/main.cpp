@@ -11,8 +11,8 @@
 //
 // A scene cannot copy a template into itself, so a character that a scene holds as an object
 // (the red-light player) is written into the scene: the described object keeps its name, tag,
-// placement and its own components, takes the character's root components in front of them and
-// the character's body as its children; the scene is rewritten only when that changes it. The
+// placement, its own components and its own children (a marker), and takes the character's root
+// components and body in front of them; the scene is rewritten only when that changes it. The
 // build runs the tool whenever the description, the base or the catalogue changes.
 #include <nlohmann/json.hpp>
 
@@ -168,7 +168,16 @@ void placeInScene(const json& entry, const std::map<std::string, json>& built, c
     for (const json& component : object.value("components", json::array()))
         if (!bodyTypes.count(component.value("type", ""))) components.push_back(component);
     object["components"] = components;
-    object["children"] = body.value("children", json::array());
+    // Likewise the scene's own children (a marker, a prop in hand) stay beside the body's.
+    std::set<std::string> bodyChildren;
+    json children = json::array();
+    for (const json& child : body.value("children", json::array())) {
+        bodyChildren.insert(child.value("name", ""));
+        children.push_back(child);
+    }
+    for (const json& child : object.value("children", json::array()))
+        if (!bodyChildren.count(child.value("name", ""))) children.push_back(child);
+    object["children"] = children;
     writeIfChanged(scenePath, scene.dump(1) + "\n");
 }
 
