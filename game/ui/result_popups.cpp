@@ -24,6 +24,9 @@ constexpr const char* kDefeatPopup = "UIPopup - Defeat";
 constexpr const char* kNoSuchPopup = "不存在此弹窗";
 constexpr const char* kVictoryRvTag = "BONUSBONUS";
 constexpr const char* kDefeatRvTag = "SAVESAVE";
+constexpr const char* kVictorySubtitle = "Victory Subtitle";
+constexpr const char* kGameClearedText = "Game cleared! Collect your coins";
+constexpr const char* kRoundClearedText = "Round cleared! Collect your coins";
 
 // What one opening of a popup was asked to do; its buttons keep their own copy.
 struct Opening {
@@ -99,6 +102,8 @@ void UIManager::ShowVictoryPopup(const std::string& nextSceneName, bool isNeedGa
         ff::log::warn("{}: \"{}\"", kNoSuchPopup, kVictoryPopup);
         return;
     }
+    // The round is cleared only by the last game of the cycle, the one that loops back.
+    SetTxt(kVictorySubtitle, isNeedGameLoop ? kRoundClearedText : kGameClearedText);
     // show() activates the object itself; activating it first would skip the show animation.
     popup->show();
     GameManager::Instance(world()).UpdatePopupPlayerMoneyUiInfo();

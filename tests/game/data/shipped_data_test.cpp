@@ -7,7 +7,10 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/scene/scene_data.h"
 #include "engine/timeline/timeline.h"
+#include "engine/ui/graphics.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/rect.h"
+#include "engine/ui/ui_system.h"
 #include "engine/visual/camera.h"
 #include "game/shell/config.h"
 #include "game/shell/data_problem.h"
@@ -271,16 +274,28 @@ struct GameStart {
 };
 void PrintTo(const GameStart& game, std::ostream* out) { *out << game.scene; }
 
-class ShippedGameStart : public ShippedData, public ::testing::WithParamInterface<GameStart> {
+class ShippedBoot : public ShippedData {
 protected:
-    void bootInto(const std::string& scene) {
-        save->setInt("PlayingLevel", 1);
+    void bootInto(const std::string& scene, int round = 1) {
+        save->setInt("PlayingLevel", round);
         save->setString("PlayingSceneName", scene);
         (void)assets->loadScene("Boot");
         advance(fivefold::GameIniter::kLoadingViewMilliseconds / 1000.0 + 0.5);
     }
     UIManager& ui() const { return UIManager::Instance(*world); }
+
+    // Where a world point shows through the main camera, if it shows at all.
+    std::optional<glm::vec2> onScreen(const glm::vec3& point, glm::vec2 screen) const {
+        const ff::Camera* camera = ff::Camera::main(*world);
+        if (!camera) return std::nullopt;
+        const ff::ScreenPoint at = camera->worldToScreen(point, screen);
+        const bool inside = at.position.x >= 0 && at.position.y >= 0 && at.position.x <= screen.x &&
+                            at.position.y <= screen.y;
+        return at.inFront && inside ? std::optional(at.position) : std::nullopt;
+    }
 };
+
+class ShippedGameStart : public ShippedBoot, public ::testing::WithParamInterface<GameStart> {};
 
 TEST_P(ShippedGameStart, TheBootOpensTheGameHeldStillBehindItsStartScreen) {
     const GameStart& game = GetParam();
@@ -305,11 +320,77 @@ TEST_P(ShippedGameStart, TheBootOpensTheGameHeldStillBehindItsStartScreen) {
     EXPECT_FALSE(owner->activeInHierarchy()) << owner->name() << " waits for the start button";
 }
 
+TEST_P(ShippedGameStart, TheVictoryEffectBurstsInFrontOfTheGamesOwnCamera) {
+    const GameStart& game = GetParam();
+    bootInto(game.scene);
+    ASSERT_EQ(world->activeScene().name, game.scene);
+    ui().ShowVictoryParticle();
+    const ff::GameObject* effect = world->find("FxConfetti");
+    ASSERT_TRUE(effect);
+    const glm::vec2 screen = ff::UiSystem::of(*world).screenSize();
+    const std::optional<glm::vec2> at = onScreen(effect->transform().position(), screen);
+    ASSERT_TRUE(at) << "the victory effect of " << game.scene << " bursts out of view";
+    EXPECT_NEAR(at->x, screen.x / 2, screen.x / 4) << "and near the middle";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryGame, ShippedGameStart,
                          ::testing::Values(GameStart{"WoodenMan", "01:30"}, GameStart{"BuckleSugar", "01:00"},
                                            GameStart{"TugOfWar", "00:30"}, GameStart{"GlassBridge", "01:00"},
                                            GameStart{"SmashFangBao", "00:30"}),
                          [](const auto& info) { return std::string(info.param.scene); });
+
+// The red-light start as a player sees it, on the portrait shapes phones come in.
+struct FieldView {
+    int round;
+    glm::vec2 screen;
+};
+void PrintTo(const FieldView& view, std::ostream* out) {
+    *out << "round " << view.round << " on " << view.screen.x << "x" << view.screen.y;
+}
+
+class RedLightStart : public ShippedBoot, public ::testing::WithParamInterface<FieldView> {
+protected:
+    void SetUp() override {
+        ff::UiSystem::of(*world).setScreenSize(GetParam().screen);
+        bootInto("WoodenMan", GetParam().round);
+        ASSERT_EQ(world->activeScene().name, "WoodenMan");
+    }
+    std::optional<glm::vec2> shows(const ff::GameObject& object, float above = 0.0f) const {
+        return onScreen(object.transform().position() + glm::vec3(0.0f, above, 0.0f), GetParam().screen);
+    }
+};
+
+TEST_P(RedLightStart, ThePlayerStandsAmongRunnersInViewOnBothSides) {
+    const ff::GameObject* player = world->findWithTag("Player");
+    ASSERT_TRUE(player);
+    const std::optional<glm::vec2> at = shows(*player, 1.0f);
+    ASSERT_TRUE(at) << "the player is in view";
+    int left = 0, right = 0;
+    for (const ff::GameObject* runner : world->findAllWithTag("PrisonerAI"))
+        if (const std::optional<glm::vec2> seen = shows(*runner, 1.0f)) ++(seen->x < at->x ? left : right);
+    EXPECT_GE(left, 1) << "runners in view to the player's left";
+    EXPECT_GE(right, 1) << "runners in view to the player's right";
+}
+
+TEST_P(RedLightStart, TheWardenIsInViewAndNoPanelOfTheStartScreenOrTheRaceCoversIt) {
+    const ff::GameObject* warden = world->find("Warden");
+    ASSERT_TRUE(warden);
+    const ff::GameObject* hat = warden->findChild("Hips")->findChild("Chest")->findChild("Head")->findChild("Hat Crown");
+    ASSERT_TRUE(hat);
+    for (const auto& [what, point] : {std::pair{"feet", shows(*warden)}, std::pair{"hat", shows(*hat)}}) {
+        ASSERT_TRUE(point) << "the warden's " << what << " are in view";
+        for (ff::UiImage* image : world->findObjectsOfType<ff::UiImage>()) {
+            ff::UiRect* rect = image->gameObject().getComponent<ff::UiRect>();
+            if (!image->gameObject().activeInHierarchy() || !rect || image->color.a == 0.0f) continue;
+            EXPECT_FALSE(rect->screenRect().contains(*point))
+                << image->gameObject().name() << " covers the warden's " << what;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRoundOnTallAndTallerPhones, RedLightStart,
+                         ::testing::Values(FieldView{1, {1080, 1920}}, FieldView{1, {1080, 2520}},
+                                           FieldView{2, {1080, 1920}}, FieldView{3, {1080, 2520}}));
 
 TEST_F(ShippedData, TheBootFilesEveryControlInTheRegistryAndHasNoDataProblemToReport) {
     (void)assets->loadScene("Boot");

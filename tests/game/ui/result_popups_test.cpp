@@ -162,6 +162,14 @@ INSTANTIATE_TEST_SUITE_P(Wins, ClaimTableTest,
                                            ClaimRow{100, "+50000", "+10000", 10000, 10000},
                                            ClaimRow{101, "+50500", "+10100", 10000, 10000}));
 
+TEST_F(ResultPopupsTest, TheSubtitleSaysARoundIsClearedOnlyByTheLastGameOfTheCycle) {
+    const ff::UiLabel& subtitle = *fivefold::UIManager::LookUp(ui().textLabelDic, "Victory Subtitle");
+    ui().ShowVictoryPopup("BuckleSugar", false);
+    EXPECT_EQ(subtitle.text, "Game cleared! Collect your coins");
+    ui().ShowVictoryPopup("WoodenMan", true);
+    EXPECT_EQ(subtitle.text, "Round cleared! Collect your coins");
+}
+
 TEST_F(ResultPopupsTest, AClaimOnTheLastGamesVictoryRunsTheLevelLoop) {
     ui().ShowVictoryPopup("WoodenMan", true);
     settle();

@@ -81,7 +81,7 @@ protected:
     static inline const glm::vec2 kRightButton{780, 800};
     void resultPopups() {
         ff::GameObject& victory = control<ff::UiPopup>("UIPopup - Victory").gameObject();
-        for (const char* name : {"Victory money", "RV CLAIM +MONEY", "Normal Claim +MONEY"})
+        for (const char* name : {"Victory money", "Victory Subtitle", "RV CLAIM +MONEY", "Normal Claim +MONEY"})
             control<ff::UiLabel>(name, &victory);
         button("UIButton - RV CLAIM", kLeftButton, &victory);
         button("UIButton - Normal Claim", kRightButton, &victory);
