@@ -5,12 +5,46 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <regex>
 #include <vector>
 
 namespace ff {
+namespace {
+
+// Checks that say in words what a value must be: CLI11's own range check prints its bounds as
+// 300-digit numbers.
+CLI::Validator positiveCount(const char* unit) {
+    return CLI::Validator(
+        [unit](std::string& value) -> std::string {
+            std::uint64_t n = 0;
+            const char* end = value.data() + value.size();
+            const auto [stop, error] = std::from_chars(value.data(), end, n);
+            if (value.empty() || error != std::errc() || stop != end || n == 0)
+                return fmt::format("expected a whole number of {} above 0, got \"{}\"", unit, value);
+            return "";
+        },
+        "COUNT");
+}
+
+CLI::Validator positiveSeconds() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            char* stop = nullptr;
+            errno = 0;
+            const double seconds = std::strtod(value.c_str(), &stop);
+            if (value.empty() || *stop != '\0' || errno == ERANGE || !std::isfinite(seconds) || seconds <= 0)
+                return fmt::format("expected a number of seconds above 0, got \"{}\"", value);
+            return "";
+        },
+        "SECONDS");
+}
+
+}  // namespace
 
 std::variant<RunOptions, ExitNow> parseOptions(
     int argc, char** argv, const std::filesystem::path& defaultDataDir,
@@ -35,8 +69,8 @@ std::variant<RunOptions, ExitNow> parseOptions(
     cli.add_option("--dt", o.frameDelta, "Virtual frame delta in seconds")
         ->check(CLI::Range(1e-4, 1.0 / 3.0));
     cli.add_option("--window", window, "Screen size WxH (a window's, or the virtual screen's)");
-    cli.add_option("--frames", o.frames, "Run this many frames, then exit 0")->check(CLI::PositiveNumber);
-    cli.add_option("--seconds", o.seconds, "Run this many seconds, then exit 0")->check(CLI::PositiveNumber);
+    cli.add_option("--frames", o.frames, "Run this many frames, then exit 0")->check(positiveCount("frames"));
+    cli.add_option("--seconds", o.seconds, "Run this many seconds, then exit 0")->check(positiveSeconds());
     cli.add_option("--log-level", o.logLevel, "Console and file log level")
         ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
     cli.add_option("--log-file", logFileArg, "Log file (default: fivefold.log beside the save)");

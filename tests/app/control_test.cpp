@@ -150,6 +150,7 @@ TEST(Runner, BadOptionsExitNonZeroWithOneLineReason) {
         {FIVEFOLD_EXE, "--no-such-option"},
         {FIVEFOLD_EXE, "--window", "big"},
         {FIVEFOLD_EXE, "--frames", "-3"},
+        {FIVEFOLD_EXE, "--seconds", "abc"},
         {FIVEFOLD_EXE, "--data", "/nonexistent/dir"},
         {FIVEFOLD_EXE, "--log-level", "loud"},
     };
@@ -157,6 +158,29 @@ TEST(Runner, BadOptionsExitNonZeroWithOneLineReason) {
         const fftest::Finished f = fftest::runToEnd(c);
         EXPECT_NE(f.status, 0) << c[1];
         EXPECT_EQ(std::count(f.stderrText.begin(), f.stderrText.end(), '\n'), 1) << f.stderrText;
+        EXPECT_LT(f.stderrText.size(), 160u) << "a reason a person can read: " << f.stderrText;
+    }
+}
+
+TEST(Runner, BadFrameAndSecondLimitsSayWhatIsExpected) {
+    struct Case {
+        const char* option;
+        const char* value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"--frames", "-3", "--frames: expected a whole number of frames above 0, got \"-3\""},
+        {"--frames", "2.5", "--frames: expected a whole number of frames above 0, got \"2.5\""},
+        {"--frames", "0", "--frames: expected a whole number of frames above 0, got \"0\""},
+        {"--seconds", "abc", "--seconds: expected a number of seconds above 0, got \"abc\""},
+        {"--seconds", "-1", "--seconds: expected a number of seconds above 0, got \"-1\""},
+        {"--seconds", "1e999", "--seconds: expected a number of seconds above 0, got \"1e999\""},
+        {"--seconds", "nan", "--seconds: expected a number of seconds above 0, got \"nan\""},
+    };
+    for (const Case& c : cases) {
+        const fftest::Finished f = fftest::runToEnd({FIVEFOLD_EXE, c.option, c.value, "--headless"});
+        EXPECT_EQ(f.status, 2) << c.option << " " << c.value;
+        EXPECT_NE(f.stderrText.find(c.expected), std::string::npos) << f.stderrText;
     }
 }
 
