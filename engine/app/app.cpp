@@ -38,6 +38,13 @@ App::App(const RunOptions& options, std::shared_ptr<const GameDefinition> game)
     else
         world_->setClock(std::make_unique<VirtualClock>(secondsToTicks(options_.frameDelta)));
 
+    // First, so a run that cannot show what it was asked to stops before anything else opens.
+    try {
+        openPresentation(presentation);
+    } catch (const std::exception& e) {
+        throw StartError(e.what());
+    }
+
     try {
         save_ = SqliteKvStore::open(options_.savePath);
         // Before the store: clips decoded while a backend exists are prepared for it.
@@ -52,12 +59,6 @@ App::App(const RunOptions& options, std::shared_ptr<const GameDefinition> game)
     // files beside the save.
     world_->provide<RunOptions>(std::make_shared<RunOptions>(options_));
     world_->provide<StopRequest>(stop_);
-
-    try {
-        openPresentation(presentation);
-    } catch (const std::exception& e) {
-        throw StartError(e.what());
-    }
 
     const std::uint64_t seed = options_.seed.value_or(std::random_device{}());
     world_->random().seed(seed);

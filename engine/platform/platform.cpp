@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <thread>
@@ -25,6 +26,22 @@ std::atomic<bool> g_open{false};
 
 std::string apiName(GlApi api) {
     return api == GlApi::Es ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+}
+
+constexpr const char* kNoDisplay =
+    "no display to open a window on; run with --headless (no window, no sound) or --offscreen "
+    "(drawn without a display)";
+
+// Whether the environment names a display (or a video driver chosen by hand), so that asking
+// SDL for a window is worth it: without one its drivers only print their own failures.
+bool displayNamed() {
+#ifdef __linux__
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
+#else
+    return true;
+#endif
 }
 
 [[noreturn]] void fail(const std::string& what) {
@@ -75,11 +92,20 @@ struct Platform::Video {
     explicit Video(Surface surface) {
         if (surface == Surface::Offscreen)
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        else if (!displayNamed())
+            throw PlatformError(kNoDisplay);
         else
             SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             fail(surface == Surface::Offscreen ? "cannot start SDL's offscreen video driver"
                                                : "cannot open a window (no display?)");
+        // Without a display SDL settles for a driver that shows nothing, and a window there
+        // would run for ever unseen.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (surface == Surface::Window && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            throw PlatformError(kNoDisplay);
+        }
     }
     ~Video() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

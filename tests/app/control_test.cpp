@@ -1,4 +1,5 @@
 // End to end: the automation interface of a running `fivefold --headless --control`.
+#include "tests/support/env_override.h"
 #include "tests/support/game_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -182,6 +183,19 @@ TEST(Runner, BadFrameAndSecondLimitsSayWhatIsExpected) {
         EXPECT_EQ(f.status, 2) << c.option << " " << c.value;
         EXPECT_NE(f.stderrText.find(c.expected), std::string::npos) << f.stderrText;
     }
+}
+
+TEST(Runner, AWindowWithoutADisplayStopsAtOnceNamingTheRunsThatNeedNone) {
+    fftest::TempDir dir;
+    const fftest::EnvOverride x11("DISPLAY", std::nullopt), wayland("WAYLAND_DISPLAY", std::nullopt),
+        driver("SDL_VIDEODRIVER", std::nullopt);
+    const fftest::Finished f =
+        fftest::runToEnd({FIVEFOLD_EXE, "--frames", "5", "--save", (dir / "save.db").string()});
+    EXPECT_EQ(f.status, 1);
+    EXPECT_EQ(std::count(f.stderrText.begin(), f.stderrText.end(), '\n'), 1) << f.stderrText;
+    EXPECT_NE(f.stderrText.find("no display to open a window on"), std::string::npos) << f.stderrText;
+    EXPECT_NE(f.stderrText.find("--headless"), std::string::npos) << f.stderrText;
+    EXPECT_NE(f.stderrText.find("--offscreen"), std::string::npos) << f.stderrText;
 }
 
 TEST(Runner, HeadlessRunBootsAndExitsAfterItsFrames) {
