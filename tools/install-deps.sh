@@ -30,6 +30,11 @@ else
   exit 1
 fi
 
-echo "install-deps: installing ${missing[*]}" >&2
-"${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+source "$(dirname "$0")/steps.sh"
+log=$(mktemp --tmpdir fivefold-install.XXXXXX.log)
+install_packages() {
+  "${as_root[@]}" apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+step "install-deps: installing ${#missing[@]} packages (${missing[*]})" "$log" install_packages
+rm -f "$log"

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds the release preset and starts the game.
 # Extra arguments go to the game. With none, it opens a window when a display exists and
-# otherwise lets the game play itself headless for 120 seconds, printing what it does.
+# otherwise lets the game play itself headless for 120 seconds from a fresh save of its own
+# (build/demo/save.db), printing what it does and a summary at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/build-release.sh
 args=("$@")
 if [ ${#args[@]} -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  args=(--headless --autoplay --seconds 120)
-  echo "play: no display found; the game plays itself: fivefold ${args[*]}" >&2
+  # The demo starts from the beginning every time, on a save of its own.
+  rm -f build/demo/save.db build/demo/save.db-wal build/demo/save.db-shm
+  mkdir -p build/demo
+  args=(--headless --autoplay --seconds 120 --save build/demo/save.db)
+  echo "play: no display found; the game plays itself from a fresh save: fivefold ${args[*]}" >&2
 fi
 exec ./build/release/fivefold "${args[@]}"

@@ -2,8 +2,11 @@
 # Installs the dependencies, builds the debug preset (with sanitizers) and runs the whole test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/steps.sh
 bash tools/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
-bash tools/configure.sh debug
-cmake --build --preset debug -j "$jobs"
+step "setup: configuring the debug build" build/logs/configure-debug.log bash tools/configure.sh debug
+step "setup: building the game and its tests (with sanitizers)" build/logs/build-debug.log \
+  cmake --build --preset debug -j "$jobs"
+echo "test: running the tests" >&2
 ctest --preset debug -j "$jobs"

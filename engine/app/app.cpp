@@ -108,6 +108,12 @@ void App::resizeScreen(glm::ivec2 size) {
     UiSystem::of(*world_).setScreenSize(glm::vec2(size));
 }
 
+void App::finish() {
+    if (finished_) return;
+    finished_ = true;
+    stop_->ending.raise();
+}
+
 void App::step() {
     if (platform_) {
         platform_->pumpEvents(world_->input());

@@ -55,6 +55,8 @@ public:
     double clockSeconds() const { return ticksToSeconds(world_->time().realTime); }
     // True once --frames or --seconds have run.
     bool limitReached() const;
+    // The run is over: tells the game once (StopRequest::ending); the world stays whole.
+    void finish();
 
 private:
     void openPresentation(Presentation presentation);
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<RenderService> renderService_;
     glm::ivec2 screen_;
     std::shared_ptr<StopRequest> stop_ = std::make_shared<StopRequest>();
+    bool finished_ = false;
 };
 
 }  // namespace ff

@@ -83,6 +83,7 @@ int runMain(int argc, char** argv, std::shared_ptr<const GameDefinition> game,
     try {
         App app(options, std::move(game));
         int status = options.control ? runControl(app) : runLoop(app);
+        app.finish();
         if (status == 0 && options.screenshot) status = writeScreenshot(app, *options.screenshot);
         spdlog::default_logger()->flush();
         return status;

@@ -1,6 +1,9 @@
 // A way for game code to end the run: the App provides one to its world as a service, and the
-// run loop stops, with exit status 0, after the frame in which the stop was asked for.
+// run loop stops, with exit status 0, after the frame in which the stop was asked for. It also
+// tells the game when the run ends, whatever ended it.
 #pragma once
+
+#include "engine/core/event.h"
 
 #include <string>
 #include <utility>
@@ -17,6 +20,10 @@ public:
     }
     bool requested() const { return requested_; }
     const std::string& reason() const { return reason_; }
+
+    // Raised once as the run ends (a frame or time limit, a request, a quit, the end of the
+    // automation input, a signal), while the world is still whole: for last words.
+    Event<> ending;
 
 private:
     bool requested_ = false;

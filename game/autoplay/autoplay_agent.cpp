@@ -12,6 +12,7 @@
 #include "engine/ui/rect.h"
 #include "engine/ui/ui_system.h"
 #include "game/shell/level_manager.h"
+#include "game/shell/save_manager.h"
 #include "game/ui/ui_manager.h"
 
 #include <algorithm>
@@ -28,9 +29,10 @@ constexpr const char* kRedLightView = "View - WoodenMan";
 struct PopupAnswer {
     const char* popup;
     const char* button;
+    const char* outcome;  // of the game that opened it
 };
-constexpr PopupAnswer kPopupAnswers[] = {{"UIPopup - Victory", "UIButton - Normal Claim"},
-                                         {"UIPopup - Defeat", "UIButton - Retry"}};
+constexpr PopupAnswer kPopupAnswers[] = {{"UIPopup - Victory", "UIButton - Normal Claim", "won"},
+                                         {"UIPopup - Defeat", "UIButton - Retry", "lost"}};
 
 // The lights are lit white and dark black; anything brighter than mid-grey counts as lit.
 bool lit(const UIManager& ui, const char* image) {
@@ -68,7 +70,11 @@ bool isMiniGame(const std::string& scene) {
 void AutoplayAgent::install(ff::World& world) {
     if (!world.hasService<ff::StopRequest>())
         throw std::logic_error("the autoplay agent needs the world's StopRequest service to end the run");
-    world.provide<AutoplayAgent>(std::make_shared<AutoplayAgent>(world));
+    auto agent = std::make_shared<AutoplayAgent>(world);
+    world.provide<AutoplayAgent>(agent);
+    world.service<ff::StopRequest>().ending.subscribe([weak = std::weak_ptr<AutoplayAgent>(agent)] {
+        if (const auto alive = weak.lock()) alive->summarize();
+    });
     ff::log::info("autoplay: on; playing by injected pointer input only");
 }
 
@@ -83,6 +89,16 @@ AutoplayAgent::AutoplayAgent(ff::World& world) : world_(world) {
 }
 
 AutoplayAgent::~AutoplayAgent() { world_.phases().frameStart.unsubscribe(subscription_); }
+
+void AutoplayAgent::summarize() const {
+    std::string results;
+    for (const Game& game : games_)
+        results += fmt::format("{}{} {}", results.empty() ? "" : ", ", game.scene, game.outcome);
+    const int coins = SaveManager::Exists(world_) ? SaveManager::Instance(world_).GetPlayerMoney() : 0;
+    ff::log::info("autoplay: the run is over: {} game{} played ({}); {} coins; {:.1f} s of game time",
+                  games_.size(), games_.size() == 1 ? "" : "s", results.empty() ? "none started" : results,
+                  coins, world_.time().time());
+}
 
 void AutoplayAgent::act() {
     if (stopped_) return;
@@ -126,6 +142,7 @@ bool AutoplayAgent::handlePopups(UIManager& ui) {
             lift("a result popup is up");
         } else if (tappedPopup_ != answer.popup && settled(popup) && tap(ui, answer.button)) {
             tappedPopup_ = answer.popup;
+            if (!games_.empty()) games_.back().outcome = answer.outcome;
             ff::log::info("autoplay: \"{}\" is up; tapped \"{}\"", answer.popup, answer.button);
         }
         return true;
@@ -150,6 +167,7 @@ bool AutoplayAgent::handleStartScreen(UIManager& ui) {
     }
     if (tap(ui, kStartButton)) {
         startTapped_ = true;
+        games_.push_back(Game{sceneName_});
         ff::log::info("autoplay: start screen of \"{}\"; tapped \"{}\"", sceneName_, kStartButton);
     }
     return true;

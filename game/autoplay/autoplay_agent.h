@@ -43,6 +43,12 @@ private:
         glm::vec2 at;
         std::string button;
     };
+    struct Game {
+        std::string scene;
+        const char* outcome = "unfinished";
+    };
+    // One line at the end of the run: the games started and how each went, the coins, the time.
+    void summarize() const;
 
     void act();
     void noteScene();
@@ -72,6 +78,7 @@ private:
     std::optional<PendingTap> pendingTap_;             // pressed last frame, released this one
     std::optional<glm::vec2> holding_;                 // where the finger is held down
     bool stopped_ = false;
+    std::vector<Game> games_;  // one for each start tapped, in order
 };
 
 }  // namespace fivefold

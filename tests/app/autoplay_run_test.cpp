@@ -56,6 +56,8 @@ TEST_F(AutoplayRun, WithoutALimitItEndsWithStatusZeroOnAGameItCannotPlay) {
     ASSERT_TRUE(std::regex_search(run.stderrText, ran, std::regex(R"(ran (\d+) frames)"))) << run.stderrText;
     EXPECT_LT(std::stoi(ran[1]), 60 * 20) << "the run went on after the agent asked it to stop";
     EXPECT_FALSE(has(run.stderrText, "autoplay: start screen of")) << "it must not start a game it cannot play";
+    EXPECT_TRUE(has(run.stderrText, "autoplay: the run is over: 0 games played (none started); 0 coins; "))
+        << run.stderrText;
 }
 
 TEST_F(AutoplayRun, WinsTheFirstRaceOnNineSeedsOfTenAndStopsAtTheCandyGame) {
@@ -88,6 +90,9 @@ TEST_F(AutoplayRun, WinsTheFirstRaceOnNineSeedsOfTenAndStopsAtTheCandyGame) {
         const bool claimed = has(log, "autoplay: \"UIPopup - Victory\" is up; tapped \"UIButton - Normal Claim\"");
         const bool won = status == 0 && scene == "BuckleSugar" && playerWins == 1 && stoppedAtCandy && claimed;
         wins += won;
+        if (won)
+            EXPECT_TRUE(has(log, "autoplay: the run is over: 1 game played (WoodenMan won); 100 coins; "))
+                << "seed " << i + 1 << ": the run ends with its summary";
         report += "seed " + std::to_string(i + 1) + ": status " + std::to_string(status) + ", scene \"" +
                   scene + "\", wins " + std::to_string(playerWins) + (stoppedAtCandy ? ", stopped at the candy game" : "") +
                   (won ? "" : "  <- not won") + "\n";
