@@ -2,8 +2,8 @@
 # Plays the game offscreen through the automation interface and writes a PNG of every screen a
 # player reaches under build/screens/: the loading screen, the red-light race's start screen,
 # the race with runners caught in view, the finish, the victory effect and popup, the defeat
-# popup and the next game's start screen. FIVEFOLD_EXE picks another build of the game;
-# SEED another seed (3 by default).
+# popup and the next game's start screen, the claimed coins counting up. FIVEFOLD_EXE picks
+# another build of the game; SEED another seed (3 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${FIVEFOLD_EXE:-}
@@ -88,19 +88,17 @@ shot 05-victory-effect
 shown "UIPopup - Victory"
 settle 10
 shot 06-victory-popup
-# The agent claims and stops at the next game it cannot play yet, which ends the run; its save
-# holds the claim.
-while echo '{"cmd":"step","frames":10}' >&"${GAME[1]}" && IFS= read -r answer <&"${GAME[0]}"; do :; done
-wait "$GAME_PID"
-
-# The next game's start screen, from the won race's save.
-cp "$out/won.db" "$out/next.db"
-start_game --save "$out/next.db"
+# The agent claims, looks at the next game's start screen while the coins count up, and stops
+# there (a game it cannot play yet), which ends the run.
 scene_is BuckleSugar
 shown "View - Main Menu"
-settle 60
-shot 08-next-game-start-screen
-end_game
+settle 20
+shot 08-next-game-coins-counting
+settle 80
+shot 09-next-game-start-screen
+while [[ -v GAME[1] ]] && echo '{"cmd":"step","frames":10}' >&"${GAME[1]}" &&
+  IFS= read -r answer <&"${GAME[0]}"; do :; done
+wait "$GAME_PID"
 
 # A lost race: the finger stays down through the red light.
 start_game --save "$out/lost.db"

@@ -24,6 +24,7 @@ namespace {
 constexpr const char* kMainMenu = "View - Main Menu";
 constexpr const char* kStartButton = "UIButton - tap to start";
 constexpr const char* kRedLightView = "View - WoodenMan";
+constexpr double kLookAtStartScreenSeconds = 2.0;
 
 // Each result popup and the button that answers it (the rewarded ones need an ad service).
 struct PopupAnswer {
@@ -160,6 +161,10 @@ bool AutoplayAgent::handleStartScreen(UIManager& ui) {
         return true;
     }
     if (sceneName_ != kFirstScene) {
+        // A player's look at the start screen first: the coins just claimed count up there.
+        const double now = ff::ticksToSeconds(world_.time().unscaledTime);
+        if (!lookingSince_) lookingSince_ = now;
+        if (now - *lookingSince_ < kLookAtStartScreenSeconds) return true;
         ff::log::info("autoplay: cannot play \"{}\" yet; stopping", sceneName_);
         world_.service<ff::StopRequest>().request("autoplay cannot play \"" + sceneName_ + "\" yet");
         stopped_ = true;

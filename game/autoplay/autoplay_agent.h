@@ -78,6 +78,7 @@ private:
     std::optional<PendingTap> pendingTap_;             // pressed last frame, released this one
     std::optional<glm::vec2> holding_;                 // where the finger is held down
     bool stopped_ = false;
+    std::optional<double> lookingSince_;  // real seconds; at the start screen of a game it cannot play
     std::vector<Game> games_;  // one for each start tapped, in order
 };
 

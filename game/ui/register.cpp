@@ -1,8 +1,10 @@
-// Registers the ui module's types: the registry, the coin manager and the coin bar's anchor.
+// Registers the ui module's types: the registry, the coin manager, the coin bar's anchor and the
+// start screen's coin count.
 #include "game/registration.h"
 
 #include "engine/scene/fields.h"
 #include "game/presentation/top_money_behaviour.h"
+#include "game/ui/coin_counter.h"
 #include "game/ui/game_manager.h"
 #include "game/ui/ui_manager.h"
 
@@ -15,6 +17,7 @@ void registerUi(ff::TypeRegistry& types) {
     ff::registerComponent<TopMoneyBehaviour>(types, "TopMoneyBehaviour")
         .field("startPos", &TopMoneyBehaviour::startPos)
         .field("isFirstRun", &TopMoneyBehaviour::isFirstRun);
+    ff::registerComponent<CoinCounter>(types, "CoinCounter").field("duration", &CoinCounter::duration);
 }
 
 }  // namespace fivefold
