@@ -250,6 +250,8 @@ TEST_P(AutoplayStopTest, StopsTheRunOnTheStartScreenOfAGameItCannotPlay) {
     ASSERT_EQ(world->activeScene().name, scene);
     EXPECT_FALSE(stop->requested()) << "the start screen is still animating";
     run(60);
+    EXPECT_FALSE(stop->requested()) << "it looks at the start screen for two seconds first";
+    run(120);
     EXPECT_TRUE(stop->requested());
     EXPECT_EQ(logged("autoplay: cannot play \"" + scene + "\" yet; stopping").size(), 1u);
     EXPECT_EQ(presses(), 0);
