@@ -14,7 +14,11 @@ namespace ff {
 
 App::App(const RunOptions& options, std::shared_ptr<const GameDefinition> game)
     : options_(options), game_(std::move(game)) {
-    if (options_.savePath.empty()) options_.savePath = defaultSavePath();
+    try {
+        if (options_.savePath.empty()) options_.savePath = defaultSavePath();
+    } catch (const SaveStoreError& e) {
+        throw StartError(e.what());
+    }
 
     ProjectSettings settings;
     try {

@@ -16,8 +16,15 @@
 #include "engine/ui/ui_system.h"
 #include "engine/visual/camera.h"
 
+#include "engine/app/stop_signal.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <iostream>
+#include <utility>
 
 namespace ff {
 
@@ -32,16 +39,28 @@ std::string CommandArgs::string(const char* field) const {
     return v.get<std::string>();
 }
 
+namespace {
+
+// The JSON library keeps integers above the signed range as unsigned ones; read as signed they
+// would wrap (2^64 - 1 as -1).
+std::optional<std::int64_t> asInt64(const json& v) {
+    if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+        return std::nullopt;
+    return v.get<std::int64_t>();
+}
+
+}  // namespace
+
 std::int64_t CommandArgs::integer(const char* field, std::int64_t min, std::int64_t max) const {
     if (!json_.contains(field)) throw CommandError(std::string("missing field \"") + field + "\"");
     const json& v = json_[field];
     if (!v.is_number_integer())
         throw CommandError(std::string("field \"") + field + "\" must be an integer");
-    const std::int64_t n = v.get<std::int64_t>();
-    if (n < min || n > max)
+    const std::optional<std::int64_t> n = asInt64(v);
+    if (!n || *n < min || *n > max)
         throw CommandError(std::string("field \"") + field + "\" must be between " + std::to_string(min) +
-                           " and " + std::to_string(max) + ", got " + std::to_string(n));
-    return n;
+                           " and " + std::to_string(max) + ", got " + v.dump());
+    return *n;
 }
 
 double CommandArgs::number(const char* field, double min, double max) const {
@@ -76,16 +95,20 @@ std::string CommandArgs::choice(const char* field, std::initializer_list<const c
 
 namespace {
 
+// The most frames one command runs: enough for any test, and an answer within minutes.
+constexpr std::int64_t kMaxStepFrames = 10'000'000;
+
 json vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
 
 }  // namespace
 
 ControlInterface::ControlInterface(App& app) : app_(app) {
     addCommand("step", [this](const CommandArgs& a) {
-        return runFrames(static_cast<std::uint64_t>(a.integer("frames", 0, 10'000'000)));
+        return runFrames(static_cast<std::uint64_t>(a.integer("frames", 0, kMaxStepFrames)));
     });
     addCommand("advance", [this](const CommandArgs& a) {
-        const double seconds = a.number("seconds", 0.0, 1e6);
+        // As many frames as a step may run, at this run's frame delta.
+        const double seconds = a.number("seconds", 0.0, kMaxStepFrames * app_.options().frameDelta);
         const double frames = std::round(seconds / app_.options().frameDelta);
         return runFrames(static_cast<std::uint64_t>(std::max(1.0, frames)));
     });
@@ -178,7 +201,7 @@ std::string ControlInterface::handle(std::string_view line) {
 }
 
 json ControlInterface::runFrames(std::uint64_t count) {
-    for (std::uint64_t i = 0; i < count && !app_.limitReached() && !app_.quitRequested(); ++i)
+    for (std::uint64_t i = 0; i < count && !app_.limitReached() && !app_.quitRequested() && !stopSignalled(); ++i)
         app_.step();
     return json{{"frame", app_.framesRun()}, {"time", app_.clockSeconds()}};
 }
@@ -324,10 +347,10 @@ json ControlInterface::save(const CommandArgs& a) {
         if (remove) throw CommandError("give \"set\" or \"delete\", not both");
         const json& v = a.raw()["set"];
         if (v.is_number_integer()) {
-            const std::int64_t n = v.get<std::int64_t>();
-            if (n < INT32_MIN || n > INT32_MAX)
-                throw CommandError("field \"set\" must fit a 32-bit integer");
-            store.set(key, static_cast<std::int32_t>(n));
+            const std::optional<std::int64_t> n = asInt64(v);
+            if (!n || *n < INT32_MIN || *n > INT32_MAX)
+                throw CommandError("field \"set\" must fit a 32-bit integer, got " + v.dump());
+            store.set(key, static_cast<std::int32_t>(*n));
         } else if (v.is_string()) {
             store.set(key, v.get<std::string>());
         } else {
@@ -354,12 +377,55 @@ json ControlInterface::log(const CommandArgs& a) {
     return out;
 }
 
+namespace {
+
+// Command lines from standard input, waited for in short polls so that a stop signal ends an
+// idle run too (a blocking read would sit through it).
+class CommandLines {
+public:
+    // False at the end of the input or on a stop signal.
+    bool next(std::string& line) {
+        while (true) {
+            if (const auto end = buffer_.find('\n'); end != std::string::npos) {
+                line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                return true;
+            }
+            if (ended_) {
+                if (buffer_.empty()) return false;
+                line = std::exchange(buffer_, {});
+                return true;
+            }
+            if (stopSignalled()) return false;
+            fill();
+        }
+    }
+
+private:
+    void fill() {
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&in, 1, 100) <= 0) return;  // nothing yet, or a signal: look again
+        char chunk[4096];
+        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (got > 0)
+            buffer_.append(chunk, static_cast<std::size_t>(got));
+        else if (got == 0 || errno != EINTR)
+            ended_ = true;
+    }
+
+    std::string buffer_;
+    bool ended_ = false;
+};
+
+}  // namespace
+
 int runControl(App& app) {
     ControlInterface control(app);
+    CommandLines lines;
     std::string line;
-    while (std::getline(std::cin, line)) {
+    while (lines.next(line)) {
         std::cout << control.handle(line) << '\n' << std::flush;
-        if (control.quitRequested() || app.limitReached() || app.quitRequested()) break;
+        if (control.quitRequested() || app.limitReached() || app.quitRequested() || stopSignalled()) break;
     }
     return 0;
 }

@@ -3,20 +3,15 @@
 
 #include "engine/app/app.h"
 #include "engine/app/control.h"
+#include "engine/app/stop_signal.h"
 #include "engine/core/log.h"
 #include "engine/render/png.h"
 
-#include <atomic>
-#include <csignal>
 #include <iostream>
 #include <thread>
 
 namespace ff {
 namespace {
-
-std::atomic<bool> g_stop{false};
-
-void onSignal(int) { g_stop = true; }
 
 std::filesystem::path dataDirFrom(const std::filesystem::path& builtIn) {
     if (const char* env = std::getenv("FIVEFOLD_DATA"); env && *env) return env;
@@ -29,7 +24,7 @@ int runLoop(App& app) {
     const auto frame = std::chrono::microseconds(16'667);
     auto next = std::chrono::steady_clock::now();
     std::string reported;
-    while (!g_stop && !app.limitReached() && !app.quitRequested()) {
+    while (!stopSignalled() && !app.limitReached() && !app.quitRequested()) {
         app.step();
         const ActiveScene& scene = app.world().activeScene();
         if (scene.name != reported) {
@@ -66,7 +61,14 @@ int runMain(int argc, char** argv, std::shared_ptr<const GameDefinition> game,
     if (auto* exit = std::get_if<ExitNow>(&parsed)) return exit->status;
     RunOptions options = std::get<RunOptions>(parsed);
 
-    if (options.savePath.empty()) options.savePath = defaultSavePath();
+    if (options.savePath.empty()) {
+        try {
+            options.savePath = defaultSavePath();
+        } catch (const SaveStoreError& e) {
+            std::cerr << "fivefold: " << e.what() << "; give the save's path with --save PATH\n";
+            return 1;
+        }
+    }
     log::Options logOptions;
     logOptions.consoleLevel = *log::parseLevel(options.logLevel);
     logOptions.file = options.logFile.value_or(options.savePath.parent_path() / "fivefold.log");
@@ -77,8 +79,7 @@ int runMain(int argc, char** argv, std::shared_ptr<const GameDefinition> game,
                   << e.what() << '\n';
         return 1;
     }
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    catchStopSignals();
 
     try {
         App app(options, std::move(game));

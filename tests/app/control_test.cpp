@@ -1,4 +1,5 @@
 // End to end: the automation interface of a running `fivefold --headless --control`.
+#include "engine/save/kv_store.h"
 #include "tests/support/env_override.h"
 #include "tests/support/game_run.h"
 #include "tests/support/temp_dir.h"
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <chrono>
+#include <thread>
 
 using fftest::ask;
 using nlohmann::json;
@@ -140,6 +143,61 @@ TEST_F(Control, InputBetweenStepsArrivesInTheNextFrameAndQuitEndsTheRun) {
     EXPECT_EQ(p.wait(), 0);
 }
 
+TEST_F(Control, IntegersBeyondTheirRangeAreRefusedAndNamedAsGiven) {
+    fftest::Process p(args());
+    struct Case {
+        json command;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{{"cmd", "save"}, {"key", "PlayerMoney"}, {"set", 18446744073709551615ull}},
+         "field \"set\" must fit a 32-bit integer, got 18446744073709551615"},
+        {{{"cmd", "save"}, {"key", "PlayerMoney"}, {"set", 18446744071562067968ull}},
+         "field \"set\" must fit a 32-bit integer, got 18446744071562067968"},
+        {{{"cmd", "step"}, {"frames", 18446744073709551615ull}},
+         "field \"frames\" must be between 0 and 10000000, got 18446744073709551615"},
+        {{{"cmd", "log"}, {"since", 18446744073709551615ull}}, "got 18446744073709551615"},
+    };
+    for (const Case& c : cases) {
+        const json answer = ask(p, c.command);
+        EXPECT_EQ(answer["ok"], false) << c.command.dump();
+        EXPECT_NE(answer.value("error", "").find(c.error), std::string::npos) << answer.dump();
+    }
+    EXPECT_EQ(ask(p, {{"cmd", "save"}, {"key", "PlayerMoney"}})["exists"], false) << "nothing was stored";
+}
+
+TEST_F(Control, AdvanceRunsNoMoreFramesThanAStepMay) {
+    fftest::Process p(args({"--dt", "0.0001"}));
+    const json refused = ask(p, {{"cmd", "advance"}, {"seconds", 1001.0}});
+    EXPECT_EQ(refused["ok"], false) << "10^7 frames at most, 1000 s at this delta";
+    EXPECT_NE(refused.value("error", "").find("\"seconds\""), std::string::npos) << refused.dump();
+    EXPECT_EQ(ask(p, {{"cmd", "advance"}, {"seconds", 0.01}})["frame"], 100);
+}
+
+TEST_F(Control, StopSignalsEndTheRunCleanlyWhetherIdleOrInsideALongStep) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        {
+            fftest::Process idle(args());
+            ASSERT_EQ(ask(idle, {{"cmd", "save"}, {"key", "Idle"}, {"set", signal}})["ok"], true);
+            idle.kill(signal);
+            EXPECT_EQ(idle.wait(), 0) << "signal " << signal << " while waiting for a command";
+        }
+        {
+            fftest::Process busy(args());
+            ASSERT_EQ(ask(busy, {{"cmd", "save"}, {"key", "Busy"}, {"set", signal}})["ok"], true);
+            busy.writeLine(json{{"cmd", "step"}, {"frames", 10'000'000}}.dump());
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            busy.kill(signal);
+            const json answer = json::parse(busy.readLine());
+            EXPECT_LT(answer["frame"].get<long long>(), 10'000'000) << "the step stops at the frame in progress";
+            EXPECT_EQ(busy.wait(), 0) << "signal " << signal << " inside a step";
+        }
+        const auto store = ff::SqliteKvStore::open(dir / "save.db");
+        EXPECT_EQ(store->getInt("Idle"), signal) << "the save closed cleanly";
+        EXPECT_EQ(store->getInt("Busy"), signal);
+    }
+}
+
 TEST_F(Control, FrameLimitEndsTheRun) {
     fftest::Process p(args({"--frames", "5"}));
     EXPECT_EQ(ask(p, {{"cmd", "step"}, {"frames", 100}})["frame"], 5);
@@ -196,6 +254,14 @@ TEST(Runner, AWindowWithoutADisplayStopsAtOnceNamingTheRunsThatNeedNone) {
     EXPECT_NE(f.stderrText.find("no display to open a window on"), std::string::npos) << f.stderrText;
     EXPECT_NE(f.stderrText.find("--headless"), std::string::npos) << f.stderrText;
     EXPECT_NE(f.stderrText.find("--offscreen"), std::string::npos) << f.stderrText;
+}
+
+TEST(Runner, WithNowhereToKeepTheSaveItStopsWithOneLineNamingTheOption) {
+    const fftest::EnvOverride home("HOME", std::nullopt), data("XDG_DATA_HOME", std::nullopt);
+    const fftest::Finished f = fftest::runToEnd({FIVEFOLD_EXE, "--headless", "--frames", "2"});
+    EXPECT_EQ(f.status, 1) << "not an abort";
+    EXPECT_EQ(std::count(f.stderrText.begin(), f.stderrText.end(), '\n'), 1) << f.stderrText;
+    EXPECT_NE(f.stderrText.find("--save PATH"), std::string::npos) << f.stderrText;
 }
 
 TEST(Runner, HeadlessRunBootsAndExitsAfterItsFrames) {
