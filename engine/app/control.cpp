@@ -36,7 +36,11 @@ std::string CommandArgs::string(const char* field) const {
     if (!json_.contains(field)) throw CommandError(std::string("missing field \"") + field + "\"");
     const json& v = json_[field];
     if (!v.is_string()) throw CommandError(std::string("field \"") + field + "\" must be a string");
-    return v.get<std::string>();
+    std::string text = v.get<std::string>();
+    // A NUL would cut the text short wherever it is used as a C string (a file's path).
+    if (text.find('\0') != std::string::npos)
+        throw CommandError(std::string("field \"") + field + "\" must not contain a NUL character");
+    return text;
 }
 
 namespace {
@@ -187,7 +191,8 @@ std::string ControlInterface::handle(std::string_view line) {
             throw CommandError("missing field \"cmd\" (a string naming the command)");
         const std::string name = command["cmd"].get<std::string>();
         auto it = commands_.find(name);
-        if (it == commands_.end()) throw CommandError("unknown command \"" + name + "\"");
+        // Quoted as JSON, so a control character in the name shows instead of cutting the text.
+        if (it == commands_.end()) throw CommandError("unknown command " + json(name).dump(-1, ' ', false, json::error_handler_t::replace));
         answer = it->second(CommandArgs(command));
         answer["ok"] = true;
     } catch (const json::parse_error& e) {

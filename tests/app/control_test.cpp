@@ -166,6 +166,26 @@ TEST_F(Control, IntegersBeyondTheirRangeAreRefusedAndNamedAsGiven) {
     EXPECT_EQ(ask(p, {{"cmd", "save"}, {"key", "PlayerMoney"}})["exists"], false) << "nothing was stored";
 }
 
+TEST_F(Control, ANulInAStringIsNamedNotCutShort) {
+    fftest::Process p(args({"--offscreen"}), fftest::kRendersOffscreen);
+    ask(p, {{"cmd", "step"}, {"frames", 1}});
+    const json path = ask(p, {{"cmd", "screenshot"}, {"path", (dir / std::string("a\0b.png", 7)).string()}});
+    EXPECT_EQ(path["ok"], false);
+    EXPECT_EQ(path["error"], "field \"path\" must not contain a NUL character");
+    EXPECT_FALSE(std::filesystem::exists(dir / "a")) << "nothing written under the cut name";
+    const json command = ask(p, {{"cmd", std::string("time\0x", 6)}});
+    EXPECT_EQ(command["error"], "unknown command \"time\\u0000x\"");
+}
+
+TEST_F(Control, AScreenshotTheDiskRefusesIsAnError) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    fftest::Process p(args({"--offscreen"}), fftest::kRendersOffscreen);
+    ask(p, {{"cmd", "step"}, {"frames", 1}});
+    const json answer = ask(p, {{"cmd", "screenshot"}, {"path", "/dev/full"}});
+    EXPECT_EQ(answer["ok"], false);
+    EXPECT_NE(answer.value("error", "").find("is the disk full?"), std::string::npos) << answer.dump();
+}
+
 TEST_F(Control, AdvanceRunsNoMoreFramesThanAStepMay) {
     fftest::Process p(args({"--dt", "0.0001"}));
     const json refused = ask(p, {{"cmd", "advance"}, {"seconds", 1001.0}});

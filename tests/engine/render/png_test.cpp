@@ -46,4 +46,15 @@ TEST(RenderPng, FailuresNameThePath) {
     EXPECT_FALSE(std::filesystem::exists(dir / "torn.png"));
 }
 
+TEST(RenderPng, AFullDiskIsAFailureNotAWrittenFile) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    try {
+        ff::writePng(ff::Image(8, 8), "/dev/full");
+        FAIL() << "a write that the disk refused was reported as done";
+    } catch (const ff::ImageWriteError& e) {
+        EXPECT_NE(std::string(e.what()).find("is the disk full?"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "the device stays";
+}
+
 }  // namespace
