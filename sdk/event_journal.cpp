@@ -104,8 +104,29 @@ void EventJournal::clear() {
     out_.close();
 }
 
+namespace {
+
+// One record a line; a line nested deeper than any record is refused before it is built, as a
+// deep enough one would exhaust the stack.
+json parseRecordLine(const std::string& text) {
+    constexpr int kMaxDepth = 16;
+    const auto limitDepth = [](int depth, json::parse_event_t, json&) {
+        if (depth > kMaxDepth)
+            throw std::runtime_error("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        return true;
+    };
+    return json::parse(text, limitDepth);
+}
+
+}  // namespace
+
 FileEvents readEventsFile(const std::filesystem::path& file) {
     FileEvents out;
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        out.problems.push_back(file.string() + ": is a directory, not an events file");
+        return out;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (std::filesystem::exists(file)) out.problems.push_back(file.string() + ": cannot be read");
@@ -113,9 +134,10 @@ FileEvents readEventsFile(const std::filesystem::path& file) {
     }
     std::string text;
     for (int lineNumber = 1; std::getline(in, text); ++lineNumber) {
+        if (!text.empty() && text.back() == '\r') text.pop_back();  // written on another system
         if (text.empty()) continue;
         try {
-            out.records.push_back(recordFromJson(json::parse(text)));
+            out.records.push_back(recordFromJson(parseRecordLine(text)));
         } catch (const std::exception& e) {
             out.problems.push_back(file.string() + ":" + std::to_string(lineNumber) + ": " + e.what());
         }

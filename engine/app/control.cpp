@@ -185,7 +185,12 @@ void ControlInterface::addCommand(std::string name, Handler handler) {
 std::string ControlInterface::handle(std::string_view line) {
     json answer;
     try {
-        const json command = json::parse(line);
+        // Commands are flat; a line nested deep enough would exhaust the stack once built.
+        constexpr int kMaxDepth = 64;
+        const json command = json::parse(line, [](int depth, json::parse_event_t, json&) {
+            if (depth > kMaxDepth) throw CommandError("a command nested deeper than 64 levels");
+            return true;
+        });
         if (!command.is_object()) throw CommandError("a command must be a JSON object");
         if (!command.contains("cmd") || !command["cmd"].is_string())
             throw CommandError("missing field \"cmd\" (a string naming the command)");

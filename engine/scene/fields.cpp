@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -133,6 +134,32 @@ std::optional<std::string> FieldContext::referenceKey(const nlohmann::json& j,
     return it->get<std::string>();
 }
 
+namespace {
+
+// The library's "[json.exception.parse_error.101] " prefix goes; line and column stay.
+std::string withoutLibraryPrefix(std::string what) {
+    if (auto close = what.find("] "); what.starts_with("[") && close != std::string::npos)
+        what.erase(0, close + 2);
+    return what;
+}
+
+// " at line L, column C" of the first occurrence of the text the message quotes ('...'), or
+// nothing when it cannot be found.
+std::string placeOf(std::string_view text, std::string_view message) {
+    const auto open = message.find('\'');
+    const auto close = open == std::string_view::npos ? open : message.find('\'', open + 1);
+    if (close == std::string_view::npos || close == open + 1) return "";
+    const auto at = text.find(message.substr(open + 1, close - open - 1));
+    if (at == std::string_view::npos) return "";
+    const auto before = text.substr(0, at);
+    const auto line = std::count(before.begin(), before.end(), '\n') + 1;
+    const auto lineStart = before.rfind('\n');
+    const auto column = at - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+    return fmt::format(" at line {}, column {}", line, column);
+}
+
+}  // namespace
+
 nlohmann::json parseJson(std::string_view text, const std::string& file) {
     const auto limitDepth = [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
         if (depth > kMaxJsonDepth)
@@ -143,11 +170,10 @@ nlohmann::json parseJson(std::string_view text, const std::string& file) {
     try {
         return nlohmann::json::parse(text.begin(), text.end(), limitDepth);
     } catch (const nlohmann::json::parse_error& e) {
-        // Drop the library's "[json.exception.parse_error.101] " prefix; keep line and column.
-        std::string what = e.what();
-        if (auto close = what.find("] "); what.starts_with("[") && close != std::string::npos)
-            what.erase(0, close + 2);
-        throw DataError(file + ": invalid JSON: " + what);
+        throw DataError(file + ": invalid JSON: " + withoutLibraryPrefix(e.what()));
+    } catch (const nlohmann::json::out_of_range& e) {
+        // A number too large for any type ("1e400"); the library names the number, not where.
+        throw DataError(file + ": invalid JSON" + placeOf(text, e.what()) + ": " + withoutLibraryPrefix(e.what()));
     }
 }
 

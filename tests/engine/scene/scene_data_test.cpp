@@ -418,6 +418,8 @@ TEST_F(SceneDataTest, AMalformedSceneIsRejectedAndTheCurrentSceneStays) {
         {"[]", "broken.json: expected an object, got an empty array"},
         {R"({"objects": )" + std::string(300, '[') + std::string(300, ']') + "}",
          "JSON nested deeper than 256 levels"},
+        {"{\"objects\": [\n  {\"name\": \"A\", \"position\": [1e400, 0, 0]}]}",
+         "broken.json: invalid JSON at line 2, column 30: number overflow parsing '1e400'"},
         {R"({"objects": [], "lights": []})", "/lights: unknown key \"lights\""},
         {R"({"objects": {}})", "/objects: expected an array of objects, got an object"},
         {R"({"objects": [5]})", "/objects/0: expected an object, got a number (5)"},

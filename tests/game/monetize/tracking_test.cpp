@@ -124,6 +124,21 @@ TEST_F(Tracking, AHalfLineLeftByAKilledRunStaysApartFromTheNextRunsRecords) {
     EXPECT_NE(read.problems[0].find("events.jsonl:2: "), std::string::npos) << read.problems[0];
 }
 
+TEST_F(Tracking, HostileLinesAreNamedAndTheGoodOnesAroundThemStillRead) {
+    const std::string good = R"({"sdk":"analytics","name":"Level Win","value":null,"parameter":{"name":"Level Win"}})";
+    fftest::writeFile(eventsFile(), good + "\n" + std::string(200'000, '[') + std::string(200'000, ']') +
+                                        "\n\r\n" + good + "\r\n");
+    const sdk::FileEvents read = sdk::readEventsFile(eventsFile());
+    ASSERT_EQ(read.records.size(), 2u) << "a line ended the other system's way reads too";
+    ASSERT_EQ(read.problems.size(), 1u) << "a blank line is skipped however it ends";
+    EXPECT_NE(read.problems[0].find("events.jsonl:2: nested deeper than"), std::string::npos) << read.problems[0];
+
+    std::filesystem::create_directories(dir / "folder" / "events.jsonl");
+    const sdk::FileEvents folder = sdk::readEventsFile(dir / "folder" / "events.jsonl");
+    ASSERT_EQ(folder.problems.size(), 1u) << "a directory is not an empty events file";
+    EXPECT_NE(folder.problems[0].find("is a directory"), std::string::npos) << folder.problems[0];
+}
+
 TEST_F(Tracking, AnEventsFileThatCannotBeOpenedIsReportedOnceAndEventsStayInMemory) {
     fftest::writeFile(dir / "blocked", "a plain file where the save's directory should be");
     auto run = runWorld(dir / "blocked" / "save.db");
