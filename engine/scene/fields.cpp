@@ -158,17 +158,35 @@ std::string placeOf(std::string_view text, std::string_view message) {
     return fmt::format(" at line {}, column {}", line, column);
 }
 
+// Whether arrays and objects nest deeper than kMaxJsonDepth, in one pass over the text (strings
+// skipped). The JSON library's own depth callback would do, but with a callback its parser
+// goes over every earlier member again at the end of each one: quadratic in an object's size.
+bool nestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 nlohmann::json parseJson(std::string_view text, const std::string& file) {
-    const auto limitDepth = [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-        if (depth > kMaxJsonDepth)
-            throw DataError(
-                fmt::format("{}: JSON nested deeper than {} levels", file, kMaxJsonDepth));
-        return true;
-    };
+    if (nestsTooDeep(text))
+        throw DataError(fmt::format("{}: JSON nested deeper than {} levels", file, kMaxJsonDepth));
     try {
-        return nlohmann::json::parse(text.begin(), text.end(), limitDepth);
+        return nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::parse_error& e) {
         throw DataError(file + ": invalid JSON: " + withoutLibraryPrefix(e.what()));
     } catch (const nlohmann::json::out_of_range& e) {
