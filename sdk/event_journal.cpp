@@ -106,16 +106,46 @@ void EventJournal::clear() {
 
 namespace {
 
+// Counts how deep a line nests, without building it: the JSON library's depth callback would
+// go over every earlier member again at the end of each one, quadratic in a wide line.
+struct DepthCheck : json::json_sax_t {
+    static constexpr int kMaxDepth = 16;  // far deeper than any record
+    int depth = 0;
+    bool tooDeep = false;
+
+    bool open() {
+        tooDeep = ++depth > kMaxDepth;
+        return !tooDeep;
+    }
+    bool close() {
+        --depth;
+        return true;
+    }
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return open(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;  // the parse proper reports it
+    }
+};
+
 // One record a line; a line nested deeper than any record is refused before it is built, as a
 // deep enough one would exhaust the stack.
 json parseRecordLine(const std::string& text) {
-    constexpr int kMaxDepth = 16;
-    const auto limitDepth = [](int depth, json::parse_event_t, json&) {
-        if (depth > kMaxDepth)
-            throw std::runtime_error("nested deeper than " + std::to_string(kMaxDepth) + " levels");
-        return true;
-    };
-    return json::parse(text, limitDepth);
+    DepthCheck check;
+    json::sax_parse(text, &check);
+    if (check.tooDeep)
+        throw std::runtime_error("nested deeper than " + std::to_string(DepthCheck::kMaxDepth) + " levels");
+    return json::parse(text);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/particles/particle_emitter.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/png.h"
+#include "engine/scene/fields.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/panel.h"
@@ -186,11 +187,8 @@ std::string ControlInterface::handle(std::string_view line) {
     json answer;
     try {
         // Commands are flat; a line nested deep enough would exhaust the stack once built.
-        constexpr int kMaxDepth = 64;
-        const json command = json::parse(line, [](int depth, json::parse_event_t, json&) {
-            if (depth > kMaxDepth) throw CommandError("a command nested deeper than 64 levels");
-            return true;
-        });
+        if (jsonNestsDeeperThan(line, 64)) throw CommandError("a command nested deeper than 64 levels");
+        const json command = json::parse(line);
         if (!command.is_object()) throw CommandError("a command must be a JSON object");
         if (!command.contains("cmd") || !command["cmd"].is_string())
             throw CommandError("missing field \"cmd\" (a string naming the command)");

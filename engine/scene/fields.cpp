@@ -158,10 +158,9 @@ std::string placeOf(std::string_view text, std::string_view message) {
     return fmt::format(" at line {}, column {}", line, column);
 }
 
-// Whether arrays and objects nest deeper than kMaxJsonDepth, in one pass over the text (strings
-// skipped). The JSON library's own depth callback would do, but with a callback its parser
-// goes over every earlier member again at the end of each one: quadratic in an object's size.
-bool nestsTooDeep(std::string_view text) {
+}  // namespace
+
+bool jsonNestsDeeperThan(std::string_view text, int levels) {
     int depth = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -172,7 +171,7 @@ bool nestsTooDeep(std::string_view text) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth) return true;
+            if (++depth > levels) return true;
         } else if (c == ']' || c == '}') {
             --depth;
         }
@@ -180,10 +179,8 @@ bool nestsTooDeep(std::string_view text) {
     return false;
 }
 
-}  // namespace
-
 nlohmann::json parseJson(std::string_view text, const std::string& file) {
-    if (nestsTooDeep(text))
+    if (jsonNestsDeeperThan(text, kMaxJsonDepth))
         throw DataError(fmt::format("{}: JSON nested deeper than {} levels", file, kMaxJsonDepth));
     try {
         return nlohmann::json::parse(text.begin(), text.end());

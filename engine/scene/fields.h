@@ -124,6 +124,12 @@ private:
 // Parses a whole document; invalid JSON and trailing garbage fail naming file, line and column,
 // and so does nesting deeper than any data file needs (it would only exhaust the stack later).
 nlohmann::json parseJson(std::string_view text, const std::string& file);
+
+// Whether the JSON text's arrays and objects nest deeper than levels, found in one pass over the
+// text, strings skipped, without building anything. (The JSON library's own depth callback makes
+// its parser go over every earlier member again at the end of each one: quadratic in an
+// object's size.)
+bool jsonNestsDeeperThan(std::string_view text, int levels);
 // The bytes of a file; shownAs names it in the error.
 std::string readTextFile(const std::filesystem::path& path, const std::string& shownAs);
 
