@@ -49,6 +49,8 @@ void SceneTarget::resolve() {
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glUseProgram(smooth_.id());
+    glUniform2f(glGetUniformLocation(smooth_.id(), "uTexel"), 1.0f / static_cast<float>(size_.x),
+                1.0f / static_cast<float>(size_.y));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, color_.id());
     glBindVertexArray(emptyVao_.id());

@@ -1,7 +1,7 @@
 // Shader bodies. The look is bright and soft: wrapped lambert from the sun, a sky-tinted
 // ambient, a faint rim, shadows that only dim the sun's share, then fog by distance. The
-// primitives are low-poly and their light changes slowly over a face, so it is worked out at
-// the vertices; pixels only look up the shadow, the texture and the fog.
+// primitives are low-poly and the sun's light changes slowly over a face, so it is worked out
+// at the vertices; pixels look up the shadow and the texture and add the rim and the fog.
 #include "engine/render/shaders.h"
 
 namespace ff::shaders {
@@ -27,28 +27,28 @@ uniform vec3 uCameraPosition;
 out vec4 vLit;
 out vec3 vShadowed;
 #ifdef TEXTURED
-out vec3 vGlow;  // rim and emission, over the texture
+out vec3 vEmission;  // over the texture
 out vec2 vUv;
 #endif
+out vec3 vNormal;
 out vec3 vShadow;
 out vec3 vToEye;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vec3 n = normalize(aNormalMatrix * aNormal);
+    vNormal = n;
     vToEye = uCameraPosition - world.xyz;
     float facing = dot(n, uToLight);
     vec3 sun = uLightColor * clamp(facing * 0.8 + 0.2, 0.0, 1.0);
     float shadowable = uShadows != 0 && facing > 0.0 ? 0.65 : 0.0;
-    float edge = 1.0 - clamp(dot(n, normalize(vToEye)), 0.0, 1.0);
     vec3 ambient = uAmbient * (0.85 + 0.15 * n.y);
-    vec3 glow = edge * edge * edge * 0.125 * (ambient + uLightColor) + aEmission;
     vLit = vec4(aColor.rgb * (ambient + sun * (1.0 - shadowable)), aColor.a);
     vShadowed = aColor.rgb * sun * shadowable;
 #ifdef TEXTURED
-    vGlow = glow;
+    vEmission = aEmission;
     vUv = aUv;
 #else
-    vLit.rgb += glow;
+    vLit.rgb += aEmission;
 #endif
     // The sun's projection is orthographic, so its coordinates interpolate linearly.
     vec3 offset = world.xyz + n * uShadowNormalOffset;
@@ -61,14 +61,17 @@ const char* const kMeshFragment = R"(
 in vec4 vLit;
 in vec3 vShadowed;
 #ifdef TEXTURED
-in vec3 vGlow;
+in vec3 vEmission;
 in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
+in vec3 vNormal;
 in vec3 vShadow;
 in vec3 vToEye;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadows;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 uniform int uFog;
 uniform vec4 uFogColor;
 uniform vec2 uFogRange;  // where fog starts, and one over the distance it takes to thicken
@@ -85,11 +88,16 @@ float sunVisibility() {
 void main() {
     vec3 light = vLit.rgb;
     if (uShadows != 0) light += vShadowed * sunVisibility();
+    // The rim brightens where the surface turns away from the eye, which can change within a
+    // face (the ground seen from above), so it is worked out here.
+    vec3 n = normalize(vNormal);
+    float edge = 1.0 - clamp(dot(n, normalize(vToEye)), 0.0, 1.0);
+    vec3 rim = edge * edge * edge * 0.125 * (uAmbient * (0.85 + 0.15 * n.y) + uLightColor);
 #ifdef TEXTURED
     vec4 texel = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
-    vec4 color = vec4(texel.rgb * light + vGlow, texel.a * vLit.a);
+    vec4 color = vec4(texel.rgb * light + vEmission + rim, texel.a * vLit.a);
 #else
-    vec4 color = vec4(light, vLit.a);
+    vec4 color = vec4(light + rim, vLit.a);
 #endif
     if (uFog != 0)
         color.rgb = mix(color.rgb, uFogColor.rgb,
@@ -142,18 +150,18 @@ void main() {
 // straight run of a staircase one of four does, at its corners two.
 const char* const kSmoothFragment = R"(
 uniform sampler2D uScene;
+uniform vec2 uTexel;
 out vec4 fragColor;
 
 const vec3 kLuma = vec3(0.299, 0.587, 0.114);
 
 void main() {
-    ivec2 last = textureSize(uScene, 0) - 1;
-    ivec2 p = ivec2(gl_FragCoord.xy);
-    vec3 cm = texelFetch(uScene, p, 0).rgb;
-    vec3 cn = texelFetch(uScene, min(p + ivec2(0, 1), last), 0).rgb;
-    vec3 cs = texelFetch(uScene, max(p - ivec2(0, 1), ivec2(0)), 0).rgb;
-    vec3 ce = texelFetch(uScene, min(p + ivec2(1, 0), last), 0).rgb;
-    vec3 cw = texelFetch(uScene, max(p - ivec2(1, 0), ivec2(0)), 0).rgb;
+    vec2 uv = gl_FragCoord.xy * uTexel;
+    vec3 cm = texture(uScene, uv).rgb;
+    vec3 cn = textureOffset(uScene, uv, ivec2(0, 1)).rgb;
+    vec3 cs = textureOffset(uScene, uv, ivec2(0, -1)).rgb;
+    vec3 ce = textureOffset(uScene, uv, ivec2(1, 0)).rgb;
+    vec3 cw = textureOffset(uScene, uv, ivec2(-1, 0)).rgb;
     float m = dot(cm, kLuma);
     float n = dot(cn, kLuma);
     float s = dot(cs, kLuma);
