@@ -6,9 +6,11 @@
 #include "engine/render/shaders.h"
 
 namespace ff {
+
 SceneTarget::SceneTarget(GlApi api)
     : smooth_(
           buildProgram(api, "edge smoothing", shaders::kSmoothVertex, shaders::kSmoothFragment)) {
+    texel_ = glGetUniformLocation(smooth_.id(), "uTexel");
     glUseProgram(smooth_.id());
     glUniform1i(glGetUniformLocation(smooth_.id(), "uScene"), 0);
 }
@@ -49,8 +51,7 @@ void SceneTarget::resolve() {
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glUseProgram(smooth_.id());
-    glUniform2f(glGetUniformLocation(smooth_.id(), "uTexel"), 1.0f / static_cast<float>(size_.x),
-                1.0f / static_cast<float>(size_.y));
+    glUniform2f(texel_, 1.0f / static_cast<float>(size_.x), 1.0f / static_cast<float>(size_.y));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, color_.id());
     glBindVertexArray(emptyVao_.id());

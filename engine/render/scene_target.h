@@ -1,11 +1,12 @@
 // Where the 3D scene is drawn when it is anti-aliased: a colour texture and a depth buffer the
 // size of the screen. Resolving it into the back buffer smooths its edges on the way: a
-// post-process pass finds where brightness steps across a pixel and blends the pixel with its
-// neighbour across the step, by how far along the staircase it lies. The UI then goes on top,
-// untouched (its sprites and text carry their own soft edges).
+// post-process pass finds where brightness steps next to a pixel and blends the pixel with its
+// neighbour across the step (see the smoothing shader). The UI then goes on top, untouched:
+// its sprites and text carry their own soft edges.
 //
 // One pass over the screen costs a software rasteriser far less than multisampling, which
-// tests and stores depth and colour four times a pixel in every pass of the scene.
+// tests and stores depth and colour four times a pixel in every pass of the scene: on the
+// software driver four samples doubled the frame, where this pass adds about a third.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -29,6 +30,7 @@ private:
     GlTexture color_;
     GlRenderbuffer depth_;
     GlProgram smooth_;
+    GLint texel_ = -1;
     GlVertexArray emptyVao_ = GlVertexArray::create();
 };
 
