@@ -89,10 +89,12 @@ void main() {
     vec3 light = vLit.rgb;
     if (uShadows != 0) light += vShadowed * sunVisibility();
     // The rim brightens where the surface turns away from the eye, which can change within a
-    // face (the ground seen from above), so it is worked out here.
-    vec3 n = normalize(vNormal);
-    float edge = 1.0 - clamp(dot(n, normalize(vToEye)), 0.0, 1.0);
-    vec3 rim = edge * edge * edge * 0.125 * (uAmbient * (0.85 + 0.15 * n.y) + uLightColor);
+    // face (the ground seen from above), so it is worked out here. The normal, unit at the
+    // vertices, is not made unit again: over these faces it hardly shortens.
+    float eyeDistance2 = dot(vToEye, vToEye);
+    float toEyeScale = inversesqrt(max(eyeDistance2, 1e-8));
+    float edge = 1.0 - clamp(dot(vNormal, vToEye) * toEyeScale, 0.0, 1.0);
+    vec3 rim = edge * edge * edge * 0.125 * (uAmbient * (0.85 + 0.15 * vNormal.y) + uLightColor);
 #ifdef TEXTURED
     vec4 texel = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
     vec4 color = vec4(texel.rgb * light + vEmission + rim, texel.a * vLit.a);
@@ -101,7 +103,7 @@ void main() {
 #endif
     if (uFog != 0)
         color.rgb = mix(color.rgb, uFogColor.rgb,
-                        clamp((length(vToEye) - uFogRange.x) * uFogRange.y, 0.0, 1.0));
+                        clamp((eyeDistance2 * toEyeScale - uFogRange.x) * uFogRange.y, 0.0, 1.0));
     fragColor = color;
 }
 )";
