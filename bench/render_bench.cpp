@@ -1,9 +1,9 @@
 // Rendering on the software OpenGL driver, off-screen at 540x960: a full frame (200 meshes of
-// mixed primitives, the sun's shadow map, a UI canvas of 150 quads and 30 text runs) against
-// a frame that only clears and swaps. Both wait for the driver to finish, so the wall time
-// (reported as Time) holds all the drawing; the CPU column is the calling thread's (the
-// engine's work and the driver's vertex work and binning), and the processCpu counter adds
-// the driver's rasteriser threads, in milliseconds a frame.
+// mixed primitives, the sun's shadow map, a UI canvas of 150 quads and 30 text runs), with and
+// without anti-aliasing, against a frame that only clears and swaps. Both wait for the driver to
+// finish, so the wall time (reported as Time) holds all the drawing; the CPU column is the calling
+// thread's (the engine's work and the driver's vertex work and binning), and the processCpu counter
+// adds the driver's rasteriser threads, in milliseconds a frame.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -41,7 +41,6 @@ void buildScene(ff::World& world) {
     plane.shape = ff::PrimitiveShape::Plane;
     plane.size = {40, 1, 40};
     plane.color = {0.4f, 0.75f, 0.35f, 1};
-    plane.castShadows = false;  // nothing lies under the ground
     plane.castShadows = false;  // nothing lies under the ground
     for (int i = 0; i < 199; ++i) {
         ff::GameObject& o = world.createObject("Prop");
@@ -148,14 +147,19 @@ void reportProcessCpu(benchmark::State& state, double since) {
 }
 
 struct RenderRig {
+    explicit RenderRig(ff::RenderSettings settings = {})
+        : renderer(ff::GlApi::Desktop, *text, platform.screenSize(), settings) {}
     QuietLog quiet;
     ff::Platform platform{ff::offscreenOptions(kScreen)};
     std::unique_ptr<ff::TextEngine> text = ff::TextEngine::create();
-    ff::Renderer renderer{ff::GlApi::Desktop, *text, platform.screenSize()};
+    ff::Renderer renderer;
 };
 
+// range(0): anti-aliasing on (1) or off (0).
 void BM_RenderFrame(benchmark::State& state) {
-    RenderRig rig;
+    ff::RenderSettings settings;
+    settings.antiAliasing = state.range(0) != 0;
+    RenderRig rig(settings);
     ff::World world;
     buildScene(world);
     ff::SpriteLibrary sprites;
@@ -177,6 +181,9 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["uiTriangles"] = stats.uiTriangles;
 }
 BENCHMARK(BM_RenderFrame)
+    ->ArgName("antiAliasing")
+    ->Arg(1)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)

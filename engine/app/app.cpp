@@ -98,7 +98,10 @@ void App::openPresentation(Presentation presentation) {
     platform_ = std::make_unique<Platform>(platform);
     text_ = TextEngine::create();
     world_->provide<TextEngine>(text_);
-    renderer_ = std::make_unique<Renderer>(platform_->api(), *text_, platform_->screenSize());
+    RenderSettings settings;
+    settings.antiAliasing = options_.antiAliasing;
+    renderer_ =
+        std::make_unique<Renderer>(platform_->api(), *text_, platform_->screenSize(), settings);
     renderService_ = std::make_unique<RenderService>(*world_, *platform_, *renderer_);
     renderService_->setFrameSource([this](ParticleBatch& particles, UiDrawList& list) {
         collectParticles(*world_, particles);

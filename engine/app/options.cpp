@@ -75,6 +75,8 @@ std::variant<RunOptions, ExitNow> parseOptions(
         ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
     cli.add_option("--log-file", logFileArg, "Log file (default: fivefold.log beside the save)");
     cli.add_flag("--dev", o.dev, "Development run: debug aids work (R reloads the active scene)");
+    cli.add_flag("!--no-anti-aliasing", o.antiAliasing,
+                 "Draw the 3D scene without smoothing its edges (cheaper on slow drivers)");
     cli.add_flag("--autoplay", o.autoplay,
                  "The game plays itself by injected input; without --frames or --seconds it runs "
                  "until the agent stops it or the window closes");

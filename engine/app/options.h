@@ -32,6 +32,7 @@ struct RunOptions {
     std::optional<std::filesystem::path> logFile;
     bool dev = false;  // a development run: debug aids such as the scene reload key work
     bool autoplay = false;  // the game plays itself by injected input (the autoplay agent)
+    bool antiAliasing = true;  // smoothed edges on the 3D scene (off: --no-anti-aliasing)
 };
 
 // How a run shows itself.

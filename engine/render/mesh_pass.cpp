@@ -3,6 +3,7 @@
 // no base instance), then draws all its instances with one call.
 #include "engine/render/mesh_pass.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -24,26 +25,14 @@ const void* byteOffset(std::size_t bytes) {
 }  // namespace
 
 MeshPass::LitProgram MeshPass::buildLit(GlApi api, bool textured) {
-    LitProgram lit{buildProgram(api, textured ? "textured mesh" : "mesh", shaders::kMeshVertex,
-                                shaders::kMeshFragment, textured ? "#define TEXTURED\n" : ""),
-                   -1,
-                   -1,
-                   -1,
-                   -1,
-                   -1,
-                   -1,
-                   -1,
-                   -1,
-                   -1,
-                   -1,
-                   -1,
-                   -1};
+    LitProgram lit;
+    lit.program = buildProgram(api, textured ? "textured mesh" : "mesh", shaders::kMeshVertex,
+                               shaders::kMeshFragment, textured ? "#define TEXTURED\n" : "");
     const GLuint p = lit.program.id();
     auto at = [p](const char* name) { return glGetUniformLocation(p, name); };
     lit.viewProjection = at("uViewProjection");
     lit.shadows = at("uShadows");
     lit.lightViewProjection = at("uLightViewProjection");
-    lit.shadowTexel = at("uShadowTexel");
     lit.shadowNormalOffset = at("uShadowNormalOffset");
     lit.toLight = at("uToLight");
     lit.lightColor = at("uLightColor");
@@ -201,7 +190,7 @@ void MeshPass::setLitUniforms(const LitProgram& lit, const SceneFrame& frame) {
     glUniform3fv(lit.cameraPosition, 1, glm::value_ptr(cam.position));
     glUniform1i(lit.fog, cam.fog ? 1 : 0);
     glUniform4fv(lit.fogColor, 1, glm::value_ptr(cam.fogColor));
-    glUniform2f(lit.fogRange, cam.fogStart, cam.fogEnd);
+    glUniform2f(lit.fogRange, cam.fogStart, 1.0f / std::max(cam.fogEnd - cam.fogStart, 0.001f));
     const bool shadows = light.shadowViewProjection.has_value();
     glUniform1i(lit.shadows, shadows ? 1 : 0);
     if (shadows) {
@@ -210,7 +199,6 @@ void MeshPass::setLitUniforms(const LitProgram& lit, const SceneFrame& frame) {
         const float worldPerTexel = 2.0f / glm::length(glm::vec3(m[0][0], m[1][0], m[2][0])) /
                                     static_cast<float>(kShadowMapSize);
         glUniformMatrix4fv(lit.lightViewProjection, 1, GL_FALSE, glm::value_ptr(m));
-        glUniform1f(lit.shadowTexel, 1.0f / static_cast<float>(kShadowMapSize));
         glUniform1f(lit.shadowNormalOffset, worldPerTexel * 1.5f);
     }
 }

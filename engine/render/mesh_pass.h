@@ -39,8 +39,9 @@ private:
     // costs a software rasteriser dearly over a whole screen).
     struct LitProgram {
         GlProgram program;
-        GLint viewProjection, shadows, lightViewProjection, shadowTexel, shadowNormalOffset,
-            toLight, lightColor, ambient, cameraPosition, fog, fogColor, fogRange;
+        GLint viewProjection = -1, shadows = -1, lightViewProjection = -1, shadowNormalOffset = -1,
+              toLight = -1, lightColor = -1, ambient = -1, cameraPosition = -1, fog = -1,
+              fogColor = -1, fogRange = -1;
     };
     static LitProgram buildLit(GlApi api, bool textured);
     const LitProgram& litFor(const DrawBatch& batch) const {

@@ -1,14 +1,17 @@
 // The frame: scene gathering, the shadow map, opaque meshes, the background where they left
-// it uncovered (sky gradient or clear colour), transparent meshes, particles, then the UI.
+// it uncovered (sky gradient or clear colour), transparent meshes, particles, their edges
+// smoothed on the way to the back buffer when anti-aliasing is on, then the UI.
 #include "engine/render/renderer.h"
 
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
 
 #include "engine/render/gl.h"
 #include "engine/render/mesh_pass.h"
 #include "engine/render/particle_pass.h"
 #include "engine/render/scene_collect.h"
+#include "engine/render/scene_target.h"
 #include "engine/render/shaders.h"
 #include "engine/render/textures.h"
 #include "engine/render/ui_pass.h"
@@ -16,13 +19,14 @@
 namespace ff {
 
 struct Renderer::Impl {
-    Impl(GlApi api, TextEngine& text)
+    Impl(GlApi api, TextEngine& text, RenderSettings settings)
         : meshes(api),
           particlePass(api),
           ui(api, text),
           sky(buildProgram(api, "sky", shaders::kSkyVertex, shaders::kSkyFragment)) {
         skyTop = glGetUniformLocation(sky.id(), "uTop");
         skyBottom = glGetUniformLocation(sky.id(), "uBottom");
+        if (settings.antiAliasing) target.emplace(api);
     }
 
     void clear(const SceneFrame& frame) {
@@ -54,6 +58,7 @@ struct Renderer::Impl {
         ++stats.drawCalls;
     }
 
+    std::optional<SceneTarget> target;  // none: the scene goes straight to the back buffer
     SceneCollector collector;
     SpriteTextures sprites;
     MeshPass meshes;
@@ -67,8 +72,8 @@ struct Renderer::Impl {
     RenderStats stats;
 };
 
-Renderer::Renderer(GlApi api, TextEngine& text, glm::ivec2 screenSize)
-    : impl_(std::make_unique<Impl>(api, text)) {
+Renderer::Renderer(GlApi api, TextEngine& text, glm::ivec2 screenSize, RenderSettings settings)
+    : impl_(std::make_unique<Impl>(api, text, settings)) {
     resize(screenSize);
 }
 
@@ -93,8 +98,14 @@ void Renderer::renderFrame(const World& world, const UiDrawList& ui) {
     r.meshes.upload(frame);
     r.meshes.renderShadows(frame, r.stats);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, size_.x, size_.y);
+    // Without a camera there is no scene to smooth: the UI alone goes on the cleared screen.
+    const bool smoothed = r.target && frame.hasCamera;
+    if (smoothed) {
+        r.target->bind(size_);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, size_.x, size_.y);
+    }
     r.clear(frame);
     if (frame.hasCamera) {
         r.meshes.renderOpaque(frame, r.sprites, r.stats);
@@ -103,6 +114,10 @@ void Renderer::renderFrame(const World& world, const UiDrawList& ui) {
         r.particlePass.render(r.particles, frame.camera, r.stats);
     }
     r.particles.clear();
+    if (smoothed) {
+        r.target->resolve();
+        ++r.stats.drawCalls;
+    }
     r.ui.render(ui, size_, r.sprites, r.stats);
 }
 

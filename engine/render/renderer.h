@@ -17,10 +17,16 @@ namespace ff {
 class TextEngine;
 class World;
 
+struct RenderSettings {
+    // Smooth edges on the scene's meshes (a post-process pass); off, edges are a pixel's hard
+    // step.
+    bool antiAliasing = true;
+};
+
 class Renderer {
 public:
     // Builds the shaders and uploads the primitives; throws RenderError naming what failed.
-    Renderer(GlApi api, TextEngine& text, glm::ivec2 screenSize);
+    Renderer(GlApi api, TextEngine& text, glm::ivec2 screenSize, RenderSettings settings = {});
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

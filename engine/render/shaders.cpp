@@ -1,5 +1,7 @@
 // Shader bodies. The look is bright and soft: wrapped lambert from the sun, a sky-tinted
-// ambient, a faint rim, shadows that only dim the sun's share, then fog by distance.
+// ambient, a faint rim, shadows that only dim the sun's share, then fog by distance. The
+// primitives are low-poly and the sun's light changes slowly over a face, so it is worked out
+// at the vertices; pixels look up the shadow and the texture and add the rim and the fog.
 #include "engine/render/shaders.h"
 
 namespace ff::shaders {
@@ -15,83 +17,94 @@ layout(location = 11) in vec3 aEmission;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform float uShadowNormalOffset;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform int uShadows;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+// The light times the material where the sun is shadowed (alpha: the material's), and what the
+// sun adds where it is not: shadows take up to 65% of its share from faces turned to it.
+out vec4 vLit;
+out vec3 vShadowed;
+#ifdef TEXTURED
+out vec3 vEmission;  // over the texture
 out vec2 vUv;
-out vec4 vColor;
-out vec3 vEmission;
+#endif
+out vec3 vNormal;
 out vec3 vShadow;
+out vec3 vToEye;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = aNormalMatrix * aNormal;
-    // The sun's projection is orthographic, so its coordinates interpolate linearly.
-    vec3 offset = world.xyz + normalize(vNormal) * uShadowNormalOffset;
-    vShadow = (uLightViewProjection * vec4(offset, 1.0)).xyz * 0.5 + 0.5;
-    vUv = aUv;
-    vColor = aColor;
+    vec3 n = normalize(aNormalMatrix * aNormal);
+    vNormal = n;
+    vToEye = uCameraPosition - world.xyz;
+    float facing = dot(n, uToLight);
+    vec3 sun = uLightColor * clamp(facing * 0.8 + 0.2, 0.0, 1.0);
+    float shadowable = uShadows != 0 && facing > 0.0 ? 0.65 : 0.0;
+    vec3 ambient = uAmbient * (0.85 + 0.15 * n.y);
+    vLit = vec4(aColor.rgb * (ambient + sun * (1.0 - shadowable)), aColor.a);
+    vShadowed = aColor.rgb * sun * shadowable;
+#ifdef TEXTURED
     vEmission = aEmission;
+    vUv = aUv;
+#else
+    vLit.rgb += aEmission;
+#endif
+    // The sun's projection is orthographic, so its coordinates interpolate linearly.
+    vec3 offset = world.xyz + n * uShadowNormalOffset;
+    vShadow = (uLightViewProjection * vec4(offset, 1.0)).xyz * 0.5 + 0.5;
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* const kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vEmission;
-in vec3 vShadow;
+in vec4 vLit;
+in vec3 vShadowed;
 #ifdef TEXTURED
+in vec3 vEmission;
+in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
+in vec3 vNormal;
+in vec3 vShadow;
+in vec3 vToEye;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadows;
-uniform float uShadowTexel;
-uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
 uniform int uFog;
 uniform vec4 uFogColor;
-uniform vec2 uFogRange;
+uniform vec2 uFogRange;  // where fog starts, and one over the distance it takes to thicken
 out vec4 fragColor;
 
-// 3x3 texel PCF from four filtered taps: each compares and blends a 2x2 block, and taps half
-// a texel off the centre cover the 3x3 block with tent weights. Outside the map is sunlit.
+// One filtered tap: it compares the 2x2 texels around the point and blends the answers, which
+// softens the shadow's edge over a texel. Outside the map is sunlit.
 float sunVisibility() {
     vec2 inside = step(vec2(0.0), vShadow.xy) * step(vShadow.xy, vec2(1.0));
-    float h = 0.5 * uShadowTexel;
-    float z = vShadow.z - 0.0015;
-    float lit = 0.25 * (texture(uShadowMap, vec3(vShadow.x - h, vShadow.y - h, z)) +
-                        texture(uShadowMap, vec3(vShadow.x + h, vShadow.y - h, z)) +
-                        texture(uShadowMap, vec3(vShadow.x - h, vShadow.y + h, z)) +
-                        texture(uShadowMap, vec3(vShadow.x + h, vShadow.y + h, z)));
+    float lit = texture(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.0015));
     return mix(1.0, lit, inside.x * inside.y);
 }
 
 void main() {
-    vec3 n = normalize(vNormal);
+    vec3 light = vLit.rgb;
+    if (uShadows != 0) light += vShadowed * sunVisibility();
+    // The rim brightens where the surface turns away from the eye, which can change within a
+    // face (the ground seen from above), so it is worked out here. The normal, unit at the
+    // vertices, is not made unit again: over these faces it hardly shortens.
+    float eyeDistance2 = dot(vToEye, vToEye);
+    float toEyeScale = inversesqrt(max(eyeDistance2, 1e-8));
+    float edge = 1.0 - clamp(dot(vNormal, vToEye) * toEyeScale, 0.0, 1.0);
+    vec3 rim = edge * edge * edge * 0.125 * (uAmbient * (0.85 + 0.15 * vNormal.y) + uLightColor);
 #ifdef TEXTURED
-    vec4 albedo = vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+    vec4 texel = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+    vec4 color = vec4(texel.rgb * light + vEmission + rim, texel.a * vLit.a);
 #else
-    vec4 albedo = vColor;
+    vec4 color = vec4(light + rim, vLit.a);
 #endif
-    float facing = dot(n, uToLight);
-    float sun = clamp(facing * 0.8 + 0.2, 0.0, 1.0);
-    if (uShadows != 0 && facing > 0.0) sun *= mix(0.35, 1.0, sunVisibility());
-    vec3 toEye = normalize(uCameraPosition - vWorld);
-    float edge = 1.0 - clamp(dot(n, toEye), 0.0, 1.0);
-    float rim = edge * edge * edge * 0.25;
-    vec3 ambient = uAmbient * (0.85 + 0.15 * n.y);
-    vec3 color = albedo.rgb * (ambient + uLightColor * sun) + rim * (ambient + uLightColor) * 0.5;
-    color += vEmission;
-    if (uFog != 0) {
-        float into = length(uCameraPosition - vWorld) - uFogRange.x;
-        float thick = clamp(into / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        color = mix(color, uFogColor.rgb, thick);
-    }
-    fragColor = vec4(color, albedo.a);
+    if (uFog != 0)
+        color.rgb = mix(color.rgb, uFogColor.rgb,
+                        clamp((eyeDistance2 * toEyeScale - uFogRange.x) * uFogRange.y, 0.0, 1.0));
+    fragColor = color;
 }
 )";
 
@@ -125,6 +138,49 @@ in vec3 vColor;
 out vec4 fragColor;
 void main() {
     fragColor = vec4(vColor, 1.0);
+}
+)";
+
+const char* const kSmoothVertex = R"(
+void main() {
+    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+}
+)";
+
+// Each pixel looks at its four neighbours. Where brightness steps, the pixel is blended with
+// the neighbour across the step, the more the more of its neighbours lie across it: along a
+// straight run of a staircase one of four does, at its corners two.
+const char* const kSmoothFragment = R"(
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColor;
+
+const vec3 kLuma = vec3(0.299, 0.587, 0.114);
+
+void main() {
+    vec2 uv = gl_FragCoord.xy * uTexel;
+    vec3 cm = texture(uScene, uv).rgb;
+    vec3 cn = textureOffset(uScene, uv, ivec2(0, 1)).rgb;
+    vec3 cs = textureOffset(uScene, uv, ivec2(0, -1)).rgb;
+    vec3 ce = textureOffset(uScene, uv, ivec2(1, 0)).rgb;
+    vec3 cw = textureOffset(uScene, uv, ivec2(-1, 0)).rgb;
+    float m = dot(cm, kLuma);
+    float n = dot(cn, kLuma);
+    float s = dot(cs, kLuma);
+    float e = dot(ce, kLuma);
+    float w = dot(cw, kLuma);
+    float lo = min(m, min(min(n, s), min(e, w)));
+    float hi = max(m, max(max(n, s), max(e, w)));
+    float range = hi - lo;
+    // A step that runs along x changes brightness more up and down than sideways.
+    bool alongX = abs(n + s - 2.0 * m) >= abs(e + w - 2.0 * m);
+    float before = alongX ? s : w;
+    float after = alongX ? n : e;
+    vec3 across = abs(before - m) >= abs(after - m) ? (alongX ? cs : cw) : (alongX ? cn : ce);
+    float beyond = clamp(abs(0.25 * (n + s + e + w) - m) / max(range, 1e-4), 0.0, 1.0);
+    // Flat areas and faint steps stay as they are.
+    float blend = range < max(0.05, hi * 0.15) ? 0.0 : min(0.5, beyond * 0.75);
+    fragColor = vec4(mix(cm, across, blend), 1.0);
 }
 )";
 

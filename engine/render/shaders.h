@@ -14,6 +14,10 @@ extern const char* const kShadowFragment;
 // The sky gradient, from one triangle that covers the screen at the far plane.
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+// Edge smoothing: the scene's colour texture into the back buffer, from one triangle that
+// covers the screen.
+extern const char* const kSmoothVertex;
+extern const char* const kSmoothFragment;
 // Camera-facing particles, round and soft at the edge.
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;

@@ -69,6 +69,13 @@ Image plain(int w, int h, const Shape& shape, float edge = 0.0f, bool shaded = f
     return img;
 }
 
+// A white disc that fades out over its outer fifth: a glow to tint, soft at any size.
+Image glow() {
+    Image img(128, 128);
+    shadow(img, circle({64.0f, 64.0f}, 56.0f), vec2(0.0f), 14.0f, kWhite);
+    return img;
+}
+
 // A white glyph with a soft shadow.
 Image icon(const Shape& glyph) {
     Image img(128, 128);
@@ -409,6 +416,7 @@ ff::SpriteLibrary paintSprites() {
     for (const auto& [name, colors] : buttons) sprites.add(name, button(colors), slice(44.0f));
     sprites.add("rounded", plain(96, 96, roundedRect({2.0f, 2.0f}, {94.0f, 94.0f}, 24.0f)), slice(32.0f));
     sprites.add("circle", plain(64, 64, circle({32.0f, 32.0f}, 31.0f)));
+    sprites.add("glow", glow());
     sprites.add("checkbox", plain(96, 96, roundedRect({8.0f, 6.0f}, {88.0f, 86.0f}, 20.0f), 4.0f, true),
                 slice(32.0f));
     sprites.add("input_field", plain(128, 96, roundedRect({6.0f, 4.0f}, {122.0f, 88.0f}, 22.0f), 3.0f, true),

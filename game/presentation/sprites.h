@@ -10,6 +10,8 @@
 //   button_blue, button_orange, button_red, button_purple, button_grey (the disabled look): same
 //   rounded           96 x 96   plain white rounded square, to tint   sliced 32, 32, 32, 32
 //   circle            64 x 64   plain white disc, to tint
+//   glow             128 x 128  white disc fading out from 77% of its radius to its edge, to
+//                               tint: a halo behind a prize
 //   checkbox          96 x 96   toggle box                            sliced 32, 32, 32, 32
 //   input_field      128 x 96   text field                            sliced 36, 36, 36, 36
 //   icon_store, icon_close, icon_play, icon_ad, icon_lock, icon_check

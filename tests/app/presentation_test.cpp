@@ -100,6 +100,18 @@ TEST_F(Presentation, AScreenshotRunDraws3DUnderItsUi) {
     EXPECT_GT(panel.r + panel.g + panel.b, 3 * 220);
 }
 
+TEST_F(Presentation, WithoutAntiAliasingOnlyTheSceneEdgesChange) {
+    const Picture smooth = screenshotOf(demoArgs({"--frames", "5"}), "smooth.png");
+    const Picture hard = screenshotOf(demoArgs({"--frames", "5", "--no-anti-aliasing"}), "hard.png");
+    ASSERT_TRUE(smooth.pixels && hard.pixels);
+    int changed = 0;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x)
+            if (smooth.at(x, y) != hard.at(x, y)) ++changed;
+    EXPECT_GT(changed, 0) << "the option changes nothing";
+    EXPECT_LT(changed, 540 * 960 / 10) << "more than edges changed";
+}
+
 TEST_F(Presentation, ScreenshotsNeedARenderingRun) {
     fftest::Process headless(args({"--control"}));
     const json refused = ask(headless, {{"cmd", "screenshot"}, {"path", (dir / "a.png").string()}});

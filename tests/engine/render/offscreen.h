@@ -12,10 +12,11 @@ namespace fftest {
 
 // Declared in this order so the renderer goes before the context it needs.
 struct Offscreen {
-    explicit Offscreen(glm::ivec2 size, ff::GlApi api = ff::GlApi::Desktop)
+    explicit Offscreen(glm::ivec2 size, ff::GlApi api = ff::GlApi::Desktop,
+                       ff::RenderSettings settings = {})
         : platform(ff::offscreenOptions(size, api)),
           text(ff::TextEngine::create()),
-          renderer(api, *text, platform.screenSize()) {}
+          renderer(api, *text, platform.screenSize(), settings) {}
 
     ff::Platform platform;
     std::unique_ptr<ff::TextEngine> text;

@@ -1,7 +1,7 @@
 // Frames drawn for real with the software OpenGL driver on an off-screen surface: a known
-// scene's picture (on desktop GL and on GLES), transparency, disabled meshes, shadows,
-// particles, UI clipping and fills, sprite refreshes, screenshots as PNG files and the
-// service that renders after the late steps.
+// scene's picture (on desktop GL and on GLES), smoothed edges, transparency, disabled meshes,
+// shadows, particles, UI clipping and fills, sprite refreshes, screenshots as PNG files and
+// the service that renders after the late steps.
 #include "tests/support/sprites.h"
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -156,6 +156,71 @@ TEST_P(RenderScreenshot, KnownSceneDrawsWhereExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RenderApis, RenderScreenshot,
+                         ::testing::Values(ff::GlApi::Desktop, ff::GlApi::Es),
+                         [](const auto& info) {
+                             return info.param == ff::GlApi::Es ? "Es" : "Desktop";
+                         });
+
+// A white square turned on black, so its edges cross the pixel rows at a slant, and a white
+// UI bar with straight edges below it. Lit black with a white glow, the square is white all over.
+struct SlantedSquare {
+    explicit SlantedSquare(ff::GlApi api, bool antiAliasing)
+        : gl(kSize, api, settings(antiAliasing)) {
+        ff::Camera& camera = addCamera(world, {0, 0, -5}, {0, 0, 0});
+        camera.clear = ff::CameraClear::Color;
+        camera.clearColor = {0, 0, 0, 1};
+        ff::MeshRenderer& square =
+            addMesh(world, ff::PrimitiveShape::Box, {0, 0, 0}, {2, 2, 0.2f}, {0, 0, 0, 1});
+        square.emission = glm::vec3(1.0f);
+        square.transform().setEulerAngles({0, 0, 25});
+        ui.items.push_back(quadItem({135, 40}, {200, 30}, {1, 1, 1, 1}));
+    }
+    static ff::RenderSettings settings(bool antiAliasing) {
+        ff::RenderSettings s;
+        s.antiAliasing = antiAliasing;
+        return s;
+    }
+    // Pixels neither black nor white in the rows from y0 to y1 (from the top).
+    int between(const ff::Image& shot, int y0, int y1) const {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < shot.width; ++x)
+                if (const int r = at(shot, x, y).r; r > 8 && r < 247) ++count;
+        return count;
+    }
+
+    struct QuietLog {
+        QuietLog() { fftest::quietLog(); }
+    } quiet;
+    fftest::Offscreen gl;
+    ff::World world;
+    ff::UiDrawList ui;
+};
+
+class RenderAntiAliasing : public ::testing::TestWithParam<ff::GlApi> {};
+
+TEST_P(RenderAntiAliasing, SmoothsSlantedEdgesOfTheSceneOnly) {
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "anti-aliased" : "aliased");
+        SlantedSquare scene(GetParam(), on);
+        scene.gl.renderer.renderFrame(scene.world, scene.ui);
+        const ff::Image shot = scene.gl.renderer.screenshot();
+        scene.gl.platform.present();
+        // Away from the edges nothing changes.
+        EXPECT_EQ(at(shot, kSize.x / 2, kSize.y / 2), glm::ivec4(255, 255, 255, 255));
+        EXPECT_EQ(at(shot, 5, 5), glm::ivec4(0, 0, 0, 255));
+        const int sceneRows = kSize.y - 100;
+        if (on)
+            EXPECT_GT(scene.between(shot, 0, sceneRows), 100) << "the square's edges stay hard";
+        else
+            EXPECT_EQ(scene.between(shot, 0, sceneRows), 0);
+        // The UI goes on after the smoothing: its edges stay exact.
+        EXPECT_EQ(scene.between(shot, sceneRows, kSize.y), 0);
+        EXPECT_EQ(at(shot, 135, kSize.y - 40), glm::ivec4(255, 255, 255, 255));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RenderApis, RenderAntiAliasing,
                          ::testing::Values(ff::GlApi::Desktop, ff::GlApi::Es),
                          [](const auto& info) {
                              return info.param == ff::GlApi::Es ? "Es" : "Desktop";
