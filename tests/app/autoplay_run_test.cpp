@@ -90,9 +90,10 @@ TEST_F(AutoplayRun, WinsTheFirstRaceOnNineSeedsOfTenAndStopsAtTheCandyGame) {
         const bool claimed = has(log, "autoplay: \"UIPopup - Victory\" is up; tapped \"UIButton - Normal Claim\"");
         const bool won = status == 0 && scene == "BuckleSugar" && playerWins == 1 && stoppedAtCandy && claimed;
         wins += won;
-        if (won)
+        if (won) {
             EXPECT_TRUE(has(log, "autoplay: the run is over: 1 game played (WoodenMan won); 100 coins; "))
                 << "seed " << i + 1 << ": the run ends with its summary";
+        }
         report += "seed " + std::to_string(i + 1) + ": status " + std::to_string(status) + ", scene \"" +
                   scene + "\", wins " + std::to_string(playerWins) + (stoppedAtCandy ? ", stopped at the candy game" : "") +
                   (won ? "" : "  <- not won") + "\n";
