@@ -22,6 +22,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <iostream>
@@ -304,9 +305,11 @@ json ControlInterface::click(const CommandArgs& a) {
         if ((target = o->getComponent<UiRect>())) break;
     }
     if (!target) {
-        const bool inactive = !app_.world().findAll(name, true).empty();
-        throw CommandError(inactive ? "UI object \"" + name + "\" is not active"
-                                    : "no UI object named \"" + name + "\"");
+        const std::vector<GameObject*> any = app_.world().findAll(name, true);
+        const bool ui = std::any_of(any.begin(), any.end(), [](GameObject* o) { return o->getComponent<UiRect>(); });
+        throw CommandError(any.empty() ? "no UI object named \"" + name + "\""
+                           : ui        ? "UI object \"" + name + "\" is not active"
+                                       : "\"" + name + "\" is not a UI object (it has no UIRect); click presses UI only");
     }
     UiSystem::of(app_.world()).updateLayout();
     const glm::vec2 centre = target->screenRect().center();

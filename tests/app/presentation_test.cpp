@@ -168,7 +168,10 @@ TEST_F(Presentation, AClickThroughTheRealInputPathPlaysASound) {
     EXPECT_EQ(after["sources"][1]["object"], "Jingle");
     EXPECT_EQ(after["sources"][1]["clip"], "Victory");
     EXPECT_EQ(after["sources"][1]["playing"], true);
-    EXPECT_EQ(ask(p, {{"cmd", "click"}, {"name", "No Button"}})["ok"], false);
+    EXPECT_EQ(ask(p, {{"cmd", "click"}, {"name", "No Button"}})["error"], "no UI object named \"No Button\"");
+    EXPECT_EQ(ask(p, {{"cmd", "click"}, {"name", "Music"}})["error"],
+              "\"Music\" is not a UI object (it has no UIRect); click presses UI only")
+        << "an active object of the scene is not called inactive";
     EXPECT_EQ(ask(p, {{"cmd", "time"}})["frame"], 4);  // a refused click runs no frame
 }
 
