@@ -330,6 +330,20 @@ void SqliteKvStore::fail(std::string_view action, std::string_view key) const {
                                      action, key, sqlite3_errmsg(db_.get())));
 }
 
+namespace {
+
+const char* storedTypeName(int type) {
+    switch (type) {
+        case SQLITE_INTEGER: return "an integer";
+        case SQLITE_FLOAT: return "a real number";
+        case SQLITE_TEXT: return "a text";
+        case SQLITE_BLOB: return "a blob";
+        default: return "null";
+    }
+}
+
+}  // namespace
+
 std::optional<SaveValue> SqliteKvStore::get(std::string_view key) const {
     sqlite3_stmt* stmt = get_.get();
     ResetOnExit reset(stmt);
@@ -339,8 +353,22 @@ std::optional<SaveValue> SqliteKvStore::get(std::string_view key) const {
     if (rc != SQLITE_ROW) fail("reading", key);
     const std::string_view kind(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
                                 static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
-    // The schema's CHECK guarantees an int kind holds a 32-bit integer.
-    if (kind == "int") return SaveValue(static_cast<std::int32_t>(sqlite3_column_int(stmt, 1)));
+    // The schema's CHECK keeps kind and value in step, but a file edited with the checks
+    // switched off can break it: such a value reads as absent, so callers fall back to their
+    // defaults instead of taking the bytes of a blob for a scene's name.
+    const int stored = sqlite3_column_type(stmt, 1);
+    const bool intValue = kind == "int" && stored == SQLITE_INTEGER;
+    if (!intValue && !(kind == "string" && stored == SQLITE_TEXT)) {
+        spdlog::warn("save {}: the value under \"{}\" is a {} where the store keeps {}; it reads as absent",
+                  path_.string(), key, storedTypeName(stored), kind == "int" ? "an int" : "a string");
+        return std::nullopt;
+    }
+    if (intValue) {
+        const sqlite3_int64 n = sqlite3_column_int64(stmt, 1);
+        if (n >= INT32_MIN && n <= INT32_MAX) return SaveValue(static_cast<std::int32_t>(n));
+        spdlog::warn("save {}: the int under \"{}\" does not fit 32 bits; it reads as absent", path_.string(), key);
+        return std::nullopt;
+    }
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
     return SaveValue(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1))));
 }

@@ -228,6 +228,27 @@ TEST(SqliteKvStore, TheLastWriteDecidesTheTypeUnderAKey) {
     }
 }
 
+TEST(SqliteKvStore, AValueEditedPastTheTypeRulesReadsAsAbsent) {
+    fftest::TempDir dir;
+    const fs::path path = dir / "save.db";
+    {
+        auto store = SqliteKvStore::open(path);
+        store->set("PlayingSceneName", std::string("WoodenMan"));
+        store->set("PlayerMoney", 100);
+        store->set("PlayerWins", 3);
+    }
+    // Written with the schema's checks switched off, as a hand-edited file could be.
+    sqliteExec(path, "PRAGMA ignore_check_constraints = ON;"
+                     "UPDATE kv SET value = x'576f6f64004d616e' WHERE key = 'PlayingSceneName';"
+                     "UPDATE kv SET value = 12.5 WHERE key = 'PlayerMoney';"
+                     "UPDATE kv SET value = 8589934592 WHERE key = 'PlayerWins';");
+    auto store = SqliteKvStore::open(path);
+    EXPECT_FALSE(store->get("PlayingSceneName")) << "a blob is no scene name";
+    EXPECT_EQ(store->getString("PlayingSceneName", "fallback"), "fallback");
+    EXPECT_FALSE(store->get("PlayerMoney")) << "a real number is no int";
+    EXPECT_FALSE(store->get("PlayerWins")) << "an int beyond 32 bits is not cut to one";
+}
+
 TEST(SqliteKvStore, KeysAndValuesRoundTripExactlyAcrossAReopen) {
     const std::pair<std::string, SaveValue> entries[] = {
         {"int max", INT32_MAX},
