@@ -3,6 +3,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <system_error>
 
@@ -77,6 +78,10 @@ void EventJournal::add(EventRecord record) {
     std::lock_guard lock(mutex_);
     appendLine(record);
     records_.push_back(std::move(record));
+    if (records_.size() > kKept) {
+        records_.pop_front();
+        ++firstIndex_;
+    }
 }
 
 void EventJournal::appendLine(const EventRecord& record) {
@@ -92,14 +97,17 @@ void EventJournal::appendLine(const EventRecord& record) {
 RecordsSince EventJournal::since(std::uint64_t first) const {
     std::lock_guard lock(mutex_);
     RecordsSince out;
-    out.next = records_.size();
-    for (std::uint64_t i = first; i < records_.size(); ++i) out.records.push_back(records_[i]);
+    out.next = firstIndex_ + records_.size();
+    out.dropped = first < firstIndex_;
+    out.first = std::max(first, firstIndex_);
+    for (std::uint64_t i = out.first; i < out.next; ++i) out.records.push_back(records_[i - firstIndex_]);
     return out;
 }
 
 void EventJournal::clear() {
     std::lock_guard lock(mutex_);
     records_.clear();
+    firstIndex_ = 0;
     file_.reset();
     out_.close();
 }

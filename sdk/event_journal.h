@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -36,7 +37,9 @@ std::filesystem::path eventsFileNextTo(const std::filesystem::path& savePath);
 
 struct RecordsSince {
     std::vector<EventRecord> records;
-    std::uint64_t next = 0;  // index the next record will get
+    std::uint64_t first = 0;  // index of records.front()
+    std::uint64_t next = 0;   // index the next record will get
+    bool dropped = false;     // records older than the kept window were asked for
 };
 
 class EventJournal {
@@ -46,9 +49,11 @@ public:
     // are then kept in memory only.
     void recordTo(const std::filesystem::path& file);
     void add(EventRecord record);
-    // Records with index >= first; indices count from 0 over the journal's life (or since
-    // clear()).
+    // The kept records with index >= first; indices count from 0 over the journal's life (or
+    // since clear()). Memory keeps the newest kKept records, as the log keeps its lines: a long
+    // run's memory stays flat, and the events file keeps every record.
     RecordsSince since(std::uint64_t first) const;
+    static constexpr std::size_t kKept = 4096;
     // Forgets the records in memory and stops writing to the file.
     void clear();
 
@@ -56,7 +61,8 @@ private:
     void appendLine(const EventRecord& record);
 
     mutable std::mutex mutex_;
-    std::vector<EventRecord> records_;
+    std::deque<EventRecord> records_;
+    std::uint64_t firstIndex_ = 0;  // of records_.front()
     std::optional<std::filesystem::path> file_;
     std::ofstream out_;
 };

@@ -30,9 +30,11 @@ json events(const sdk::EventJournal& journal, const ff::CommandArgs& a) {
         a.has("since") ? static_cast<std::uint64_t>(a.integer("since", 0, INT64_MAX)) : 0;
     const sdk::RecordsSince recent = journal.since(since);
     json entries = json::array();
-    std::uint64_t i = since;
+    std::uint64_t i = recent.first;
     for (const sdk::EventRecord& record : recent.records) entries.push_back(eventEntry(i++, record));
-    return json{{"events", entries}, {"next", recent.next}};
+    json out{{"events", entries}, {"next", recent.next}};
+    if (recent.dropped) out["dropped"] = true;
+    return out;
 }
 
 // Checks already under way finish first, with what they found, so the answer's "started" is

@@ -95,6 +95,23 @@ TEST_F(Tracking, EventsAreWrittenBesideTheSaveWithAbsentValuesAsNull) {
     }
 }
 
+TEST(EventJournalWindow, MemoryKeepsTheNewestRecordsAndSaysWhenOlderOnesWereAskedFor) {
+    sdk::EventJournal journal;
+    const std::uint64_t total = sdk::EventJournal::kKept + 904;
+    for (std::uint64_t i = 0; i < total; ++i) journal.add({"analytics", "Event " + std::to_string(i), {}, {}});
+    const sdk::RecordsSince all = journal.since(0);
+    EXPECT_TRUE(all.dropped);
+    EXPECT_EQ(all.first, 904u);
+    EXPECT_EQ(all.next, total);
+    ASSERT_EQ(all.records.size(), sdk::EventJournal::kKept) << "a long run's memory stays flat";
+    EXPECT_EQ(all.records.front().name, "Event 904");
+    EXPECT_EQ(all.records.back().name, "Event " + std::to_string(total - 1));
+    const sdk::RecordsSince recent = journal.since(total - 2);
+    EXPECT_FALSE(recent.dropped);
+    EXPECT_EQ(recent.first, total - 2);
+    EXPECT_EQ(recent.records.size(), 2u);
+}
+
 TEST_F(Tracking, TheFileIsAppendedRunAfterRunWhileMemoryHoldsThisRunOnly) {
     {
         auto first = runWorld();
