@@ -51,6 +51,7 @@ App::App(const RunOptions& options, std::shared_ptr<const GameDefinition> game)
 
     try {
         save_ = SqliteKvStore::open(options_.savePath);
+        openLogFile();
         // Before the store: clips decoded while a backend exists are prepared for it.
         world_->provide<AudioBackend>(makeAudioBackend(presentation != Presentation::Window));
         assets_ = std::make_shared<AssetStore>(*world_, options_.dataDir);
@@ -113,6 +114,16 @@ void App::openPresentation(Presentation presentation) {
 void App::resizeScreen(glm::ivec2 size) {
     screen_ = size;
     UiSystem::of(*world_).setScreenSize(glm::vec2(size));
+}
+
+void App::openLogFile() {
+    const std::filesystem::path file =
+        options_.logFile.value_or(options_.savePath.parent_path() / "fivefold.log");
+    try {
+        logFile_ = std::make_unique<log::FileSink>(file, *log::parseLevel(options_.logLevel));
+    } catch (const std::exception& e) {
+        throw StartError("cannot open the log file " + file.string() + ": " + e.what());
+    }
 }
 
 void App::finish() {

@@ -4,6 +4,7 @@
 #include "engine/app/game_definition.h"
 #include "engine/app/options.h"
 #include "engine/app/stop_request.h"
+#include "engine/core/log.h"
 #include "engine/assets/asset_store.h"
 #include "engine/platform/platform.h"
 #include "engine/render/image.h"
@@ -60,6 +61,8 @@ public:
 
 private:
     void openPresentation(Presentation presentation);
+    // The log file beside the save (or --log-file), once the save store is this run's.
+    void openLogFile();
     void resizeScreen(glm::ivec2 size);
 
     RunOptions options_;
@@ -74,6 +77,7 @@ private:
     glm::ivec2 screen_;
     std::shared_ptr<StopRequest> stop_ = std::make_shared<StopRequest>();
     bool finished_ = false;
+    std::unique_ptr<log::FileSink> logFile_;
 };
 
 }  // namespace ff

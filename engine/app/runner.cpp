@@ -69,16 +69,10 @@ int runMain(int argc, char** argv, std::shared_ptr<const GameDefinition> game,
             return 1;
         }
     }
+    // The log file joins once the run holds its save store (see App).
     log::Options logOptions;
     logOptions.consoleLevel = *log::parseLevel(options.logLevel);
-    logOptions.file = options.logFile.value_or(options.savePath.parent_path() / "fivefold.log");
-    try {
-        log::configure(logOptions);
-    } catch (const std::exception& e) {
-        std::cerr << "fivefold: cannot open the log file " << logOptions.file->string() << ": "
-                  << e.what() << '\n';
-        return 1;
-    }
+    log::configure(logOptions);
     catchStopSignals();
 
     try {

@@ -5,6 +5,7 @@
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -56,6 +57,18 @@ std::shared_ptr<RecordSink>& record() {
 
 }  // namespace
 
+namespace {
+
+spdlog::sink_ptr openFile(const std::filesystem::path& file, spdlog::level::level_enum level) {
+    std::filesystem::create_directories(file.parent_path().empty() ? std::filesystem::path(".")
+                                                                  : file.parent_path());
+    auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string());
+    sink->set_level(level);
+    return sink;
+}
+
+}  // namespace
+
 void configure(const Options& options) {
     std::vector<spdlog::sink_ptr> sinks;
     auto rec = std::make_shared<RecordSink>(options.keptLines);
@@ -66,20 +79,24 @@ void configure(const Options& options) {
         console->set_level(options.consoleLevel);
         sinks.push_back(console);
     }
-    if (options.file) {
-        std::filesystem::create_directories(options.file->parent_path().empty()
-                                                ? std::filesystem::path(".")
-                                                : options.file->parent_path());
-        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(options.file->string());
-        file->set_level(options.consoleLevel);
-        sinks.push_back(file);
-    }
+    if (options.file) sinks.push_back(openFile(*options.file, options.consoleLevel));
     auto logger = std::make_shared<spdlog::logger>("fivefold", sinks.begin(), sinks.end());
     logger->set_level(spdlog::level::trace);
     logger->set_pattern("[%H:%M:%S.%e] [%l] %v");
     logger->flush_on(spdlog::level::warn);
     spdlog::set_default_logger(logger);
     record() = rec;
+}
+
+FileSink::FileSink(const std::filesystem::path& file, spdlog::level::level_enum level)
+    : logger_(spdlog::default_logger()), sink_(openFile(file, level)) {
+    logger_->sinks().push_back(sink_);
+}
+
+FileSink::~FileSink() {
+    logger_->flush();
+    auto& sinks = logger_->sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
 }
 
 Recent since(std::uint64_t from) {

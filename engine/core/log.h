@@ -32,6 +32,22 @@ struct Options {
 // Installs the process-wide logger. Safe to call again (tests do); the record restarts at 0.
 void configure(const Options& options);
 
+// The log file, added to the installed logger for as long as this lives (creating the file's
+// folder; throws std::exception when the file cannot be opened). A run adds it only once its
+// save store is its own, so a second instance refused the store never writes into the log of
+// the one that holds it.
+class FileSink {
+public:
+    FileSink(const std::filesystem::path& file, spdlog::level::level_enum level);
+    ~FileSink();
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+
+private:
+    std::shared_ptr<spdlog::logger> logger_;
+    spdlog::sink_ptr sink_;
+};
+
 struct Recent {
     std::vector<Line> lines;
     std::uint64_t next = 0;   // index the next line will get

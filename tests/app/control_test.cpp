@@ -120,6 +120,11 @@ TEST_F(Control, SecondInstanceOnTheSameSaveFailsClearly) {
     const fftest::Finished second = fftest::runToEnd(args({"--frames", "1"}));
     EXPECT_NE(second.status, 0);
     EXPECT_NE(second.stderrText.find("in use"), std::string::npos) << second.stderrText;
+    ask(first, {{"cmd", "quit"}});
+    EXPECT_EQ(first.wait(), 0);
+    std::ifstream log(dir / "fivefold.log");
+    const std::string firstLog{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(firstLog.find("in use"), std::string::npos) << "the refused instance wrote into the log of the one holding the save:\n" << firstLog;
 }
 
 TEST_F(Control, LogLinesAreQueryableAndNeverOnStandardOutput) {
