@@ -136,6 +136,19 @@ void addRootExtras(json& root, const json& character, const std::string& where) 
 
 // Writes a built character into the described scene object (see the file comment). Running it
 // again gives the same file: the character's root components replace their earlier copies.
+// body's list under member, then the items of object's list whose key no item of body's has.
+json bodyFirst(const json& body, const json& object, const char* member, const char* key) {
+    std::set<std::string> taken;
+    json merged = json::array();
+    for (const json& item : body.value(member, json::array())) {
+        taken.insert(item.value(key, ""));
+        merged.push_back(item);
+    }
+    for (const json& item : object.value(member, json::array()))
+        if (!taken.count(item.value(key, ""))) merged.push_back(item);
+    return merged;
+}
+
 void placeInScene(const json& entry, const std::map<std::string, json>& built, const fs::path& dataDir,
                   const std::string& where) {
     if (!entry.is_object()) throw Failure(where + ": expected an object");
@@ -159,25 +172,10 @@ void placeInScene(const json& entry, const std::map<std::string, json>& built, c
                       std::to_string(found.size()));
     json& object = *found.front();
 
-    std::set<std::string> bodyTypes;
-    json components = json::array();
-    for (const json& component : body.value("components", json::array())) {
-        bodyTypes.insert(component.value("type", ""));
-        components.push_back(component);
-    }
-    for (const json& component : object.value("components", json::array()))
-        if (!bodyTypes.count(component.value("type", ""))) components.push_back(component);
-    object["components"] = components;
-    // Likewise the scene's own children (a marker, a prop in hand) stay beside the body's.
-    std::set<std::string> bodyChildren;
-    json children = json::array();
-    for (const json& child : body.value("children", json::array())) {
-        bodyChildren.insert(child.value("name", ""));
-        children.push_back(child);
-    }
-    for (const json& child : object.value("children", json::array()))
-        if (!bodyChildren.count(child.value("name", ""))) children.push_back(child);
-    object["children"] = children;
+    // The body's components and children first; the scene's own (a marker, a prop in hand)
+    // stay beside them unless the body has one of the same type or name.
+    object["components"] = bodyFirst(body, object, "components", "type");
+    object["children"] = bodyFirst(body, object, "children", "name");
     writeIfChanged(scenePath, scene.dump(1) + "\n");
 }
 
