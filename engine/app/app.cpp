@@ -17,7 +17,7 @@ App::App(const RunOptions& options, std::shared_ptr<const GameDefinition> game)
     try {
         if (options_.savePath.empty()) options_.savePath = defaultSavePath();
     } catch (const SaveStoreError& e) {
-        throw StartError(e.what());
+        throw StartError(std::string(e.what()) + "; give the save's path with --save PATH");
     }
 
     ProjectSettings settings;

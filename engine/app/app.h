@@ -4,6 +4,7 @@
 #include "engine/app/game_definition.h"
 #include "engine/app/options.h"
 #include "engine/app/stop_request.h"
+#include "engine/app/stop_signal.h"
 #include "engine/core/log.h"
 #include "engine/assets/asset_store.h"
 #include "engine/platform/platform.h"
@@ -47,9 +48,10 @@ public:
     // The current state drawn again and read back: what the last frame showed, without the
     // objects removed at its end. Throws std::logic_error when the run renders nothing.
     Image screenshot();
-    // True once the window was closed or game code asked the world's StopRequest to stop.
+    // True once the window was closed, game code asked the world's StopRequest to stop, or
+    // SIGINT or SIGTERM came.
     bool quitRequested() const {
-        return (platform_ && platform_->quitRequested()) || stop_->requested();
+        return (platform_ && platform_->quitRequested()) || stop_->requested() || stopSignalled();
     }
     std::uint64_t framesRun() const { return world_->time().frameCount; }
     // The real clock (virtual in headless runs) in seconds since start.

@@ -188,7 +188,8 @@ std::string ControlInterface::handle(std::string_view line) {
     json answer;
     try {
         // Commands are flat; a line nested deep enough would exhaust the stack once built.
-        if (jsonNestsDeeperThan(line, 64)) throw CommandError("a command nested deeper than 64 levels");
+        if (jsonNestsDeeperThan(line, 64))
+            throw CommandError("a command nested deeper than 64 levels");
         const json command = json::parse(line);
         if (!command.is_object()) throw CommandError("a command must be a JSON object");
         if (!command.contains("cmd") || !command["cmd"].is_string())
@@ -196,7 +197,9 @@ std::string ControlInterface::handle(std::string_view line) {
         const std::string name = command["cmd"].get<std::string>();
         auto it = commands_.find(name);
         // Quoted as JSON, so a control character in the name shows instead of cutting the text.
-        if (it == commands_.end()) throw CommandError("unknown command " + json(name).dump(-1, ' ', false, json::error_handler_t::replace));
+        if (it == commands_.end())
+            throw CommandError("unknown command " +
+                               json(name).dump(-1, ' ', false, json::error_handler_t::replace));
         answer = it->second(CommandArgs(command));
         answer["ok"] = true;
     } catch (const json::parse_error& e) {
@@ -210,7 +213,7 @@ std::string ControlInterface::handle(std::string_view line) {
 }
 
 json ControlInterface::runFrames(std::uint64_t count) {
-    for (std::uint64_t i = 0; i < count && !app_.limitReached() && !app_.quitRequested() && !stopSignalled(); ++i)
+    for (std::uint64_t i = 0; i < count && !app_.limitReached() && !app_.quitRequested(); ++i)
         app_.step();
     return json{{"frame", app_.framesRun()}, {"time", app_.clockSeconds()}};
 }
@@ -306,10 +309,11 @@ json ControlInterface::click(const CommandArgs& a) {
     }
     if (!target) {
         const std::vector<GameObject*> any = app_.world().findAll(name, true);
-        const bool ui = std::any_of(any.begin(), any.end(), [](GameObject* o) { return o->getComponent<UiRect>(); });
-        throw CommandError(any.empty() ? "no UI object named \"" + name + "\""
-                           : ui        ? "UI object \"" + name + "\" is not active"
-                                       : "\"" + name + "\" is not a UI object (it has no UIRect); click presses UI only");
+        const bool ui = std::any_of(any.begin(), any.end(),
+                                    [](GameObject* o) { return o->getComponent<UiRect>() != nullptr; });
+        if (any.empty()) throw CommandError("no UI object named \"" + name + "\"");
+        if (ui) throw CommandError("UI object \"" + name + "\" is not active");
+        throw CommandError("\"" + name + "\" is not a UI object (it has no UIRect); click presses UI only");
     }
     UiSystem::of(app_.world()).updateLayout();
     const glm::vec2 centre = target->screenRect().center();
@@ -436,7 +440,7 @@ int runControl(App& app) {
     std::string line;
     while (lines.next(line)) {
         std::cout << control.handle(line) << '\n' << std::flush;
-        if (control.quitRequested() || app.limitReached() || app.quitRequested() || stopSignalled()) break;
+        if (control.quitRequested() || app.limitReached() || app.quitRequested()) break;
     }
     return 0;
 }

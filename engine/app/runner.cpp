@@ -24,7 +24,7 @@ int runLoop(App& app) {
     const auto frame = std::chrono::microseconds(16'667);
     auto next = std::chrono::steady_clock::now();
     std::string reported;
-    while (!stopSignalled() && !app.limitReached() && !app.quitRequested()) {
+    while (!app.limitReached() && !app.quitRequested()) {
         app.step();
         const ActiveScene& scene = app.world().activeScene();
         if (scene.name != reported) {
@@ -59,16 +59,8 @@ int runMain(int argc, char** argv, std::shared_ptr<const GameDefinition> game,
             const std::filesystem::path& dataDir) {
     auto parsed = parseOptions(argc, argv, dataDirFrom(dataDir), game->subcommands());
     if (auto* exit = std::get_if<ExitNow>(&parsed)) return exit->status;
-    RunOptions options = std::get<RunOptions>(parsed);
+    const RunOptions options = std::get<RunOptions>(parsed);
 
-    if (options.savePath.empty()) {
-        try {
-            options.savePath = defaultSavePath();
-        } catch (const SaveStoreError& e) {
-            std::cerr << "fivefold: " << e.what() << "; give the save's path with --save PATH\n";
-            return 1;
-        }
-    }
     // The log file joins once the run holds its save store (see App).
     log::Options logOptions;
     logOptions.consoleLevel = *log::parseLevel(options.logLevel);
