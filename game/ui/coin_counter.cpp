@@ -29,7 +29,9 @@ void CoinCounter::frameStep() {
         if (t >= 1.0f) shown_ = balance;
     }
     if (*shown_ == balance) elapsed_ = 0.0f;
-    if (ff::UiLabel* label = gameObject().getComponent<ff::UiLabel>()) label->text = std::to_string(*shown_);
+    // Written only when it changes: a new text is laid out again.
+    ff::UiLabel* label = gameObject().getComponent<ff::UiLabel>();
+    if (std::string text = std::to_string(*shown_); label && label->text != text) label->text = std::move(text);
 }
 
 }  // namespace fivefold

@@ -14,9 +14,6 @@ class CoinCounter : public ff::Component {
 public:
     float duration = 1.0f;  // seconds of real time a count-up takes, however large
 
-    // The number on the label now.
-    std::int64_t shown() const { return shown_.value_or(0); }
-
 protected:
     void frameStep() override;
 
