@@ -1,17 +1,17 @@
-// Rendering on the software OpenGL driver, off-screen at 540x960: a full frame (200 meshes of
-// mixed primitives, the sun's shadow map, a UI canvas of 150 quads and 30 text runs), with and
-// without anti-aliasing, against a frame that only clears and swaps. Both wait for the driver to
-// finish, so the wall time (reported as Time) holds all the drawing; the CPU column is the calling
-// thread's (the engine's work and the driver's vertex work and binning), and the processCpu counter
-// adds the driver's rasteriser threads, in milliseconds a frame.
+// Rendering a stress frame on the software OpenGL driver, off-screen at 540x960 (the game's own
+// frame, the red-light race, is in race_render_bench.cpp): 200 meshes of mixed primitives, the
+// sun's shadow map, a UI canvas of 150 quads and 30 text runs, with and without anti-aliasing,
+// against a frame that only clears and swaps. Both wait for the driver to finish, so the wall
+// time (reported as Time) holds all the drawing; the CPU column is the calling thread's (the
+// engine's work and the driver's vertex work and binning), and the processCpu counter adds the
+// driver's rasteriser threads, in milliseconds a frame.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <ctime>
 #include <memory>
 #include <string>
 
-#include "engine/core/log.h"
+#include "bench/bench_support.h"
 #include "engine/platform/platform.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
@@ -125,38 +125,17 @@ ff::UiDrawList buildCanvas(ff::SpriteLibrary& sprites) {
     return list;
 }
 
-// Standard output belongs to the benchmark's report.
-struct QuietLog {
-    QuietLog() {
-        ff::log::Options options;
-        options.console = false;
-        ff::log::configure(options);
-    }
-};
-
-double processCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// Milliseconds of CPU a frame over all the process's threads since `since`.
-void reportProcessCpu(benchmark::State& state, double since) {
-    state.counters["processCpu"] =
-        (processCpuSeconds() - since) * 1e3 / static_cast<double>(state.iterations());
-}
-
 struct RenderRig {
     explicit RenderRig(ff::RenderSettings settings = {})
         : renderer(ff::GlApi::Desktop, *text, platform.screenSize(), settings) {}
-    QuietLog quiet;
+    ffbench::QuietLog quiet;
     ff::Platform platform{ff::offscreenOptions(kScreen)};
     std::unique_ptr<ff::TextEngine> text = ff::TextEngine::create();
     ff::Renderer renderer;
 };
 
 // range(0): anti-aliasing on (1) or off (0).
-void BM_RenderFrame(benchmark::State& state) {
+void BM_RenderStress(benchmark::State& state) {
     ff::RenderSettings settings;
     settings.antiAliasing = state.range(0) != 0;
     RenderRig rig(settings);
@@ -166,21 +145,17 @@ void BM_RenderFrame(benchmark::State& state) {
     ff::UiDrawList canvas = buildCanvas(sprites);
     ff::UiDrawItem& clock = canvas.items.back();  // one label changes every frame, like a timer
     int frame = 0;
-    const double cpuStart = processCpuSeconds();
+    const double cpuStart = ffbench::processCpuSeconds();
     for (auto _ : state) {
         clock.text.text = "Time " + std::to_string(frame++ % 600);
         rig.renderer.renderFrame(world, canvas);
         rig.platform.present();
         glFinish();
     }
-    reportProcessCpu(state, cpuStart);
-    const ff::RenderStats& stats = rig.renderer.stats();
-    state.counters["drawCalls"] = stats.drawCalls;
-    state.counters["meshes"] = stats.meshes;
-    state.counters["casters"] = stats.shadowCasters;
-    state.counters["uiTriangles"] = stats.uiTriangles;
+    ffbench::reportProcessCpu(state, cpuStart);
+    ffbench::reportRenderStats(state, rig.renderer.stats());
 }
-BENCHMARK(BM_RenderFrame)
+BENCHMARK(BM_RenderStress)
     ->ArgName("antiAliasing")
     ->Arg(1)
     ->Arg(0)
@@ -191,7 +166,7 @@ BENCHMARK(BM_RenderFrame)
 
 void BM_ClearAndSwap(benchmark::State& state) {
     RenderRig rig;
-    const double cpuStart = processCpuSeconds();
+    const double cpuStart = ffbench::processCpuSeconds();
     for (auto _ : state) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, kScreen.x, kScreen.y);
@@ -200,7 +175,7 @@ void BM_ClearAndSwap(benchmark::State& state) {
         rig.platform.present();
         glFinish();
     }
-    reportProcessCpu(state, cpuStart);
+    ffbench::reportProcessCpu(state, cpuStart);
 }
 BENCHMARK(BM_ClearAndSwap)
     ->Unit(benchmark::kMillisecond)

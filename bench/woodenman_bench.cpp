@@ -6,10 +6,8 @@
 // Goal: at least 10000 frames per wall second on one core over the round (counter
 // frames_per_s); game_per_wall is the round's game seconds (the run's virtual clock) per wall
 // second, boot_ms the wall time before the start tap, won the share of rounds won.
-#include "engine/app/app.h"
-#include "engine/app/engine_types.h"
+#include "bench/bench_support.h"
 #include "engine/core/log.h"
-#include "game/game.h"
 #include "game/shell/save_manager.h"
 #include "game/ui/ui_manager.h"
 #include "tests/support/temp_dir.h"
@@ -17,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -50,18 +47,7 @@ struct RoundFigures {
 };
 
 RoundFigures playRound(const fs::path& dir) {
-    ff::RunOptions o;
-    o.headless = true;
-    o.autoplay = true;
-    o.seed = 1;
-    o.savePath = dir / "save.db";
-    // The data the executable would run on: $FIVEFOLD_DATA, else the source tree's.
-    const char* data = std::getenv("FIVEFOLD_DATA");
-    o.dataDir = data && *data ? fs::path(data) : fs::path(FIVEFOLD_DATA_DIR);
-    auto game = std::make_shared<ff::GameDefinition>();
-    ff::registerEngineTypes(game->types);
-    fivefold::registerGame(*game);
-    ff::App app(o, std::move(game));
+    ff::App app(ffbench::gameRunOptions(dir / "save.db"), ffbench::gameDefinition());
     // Before the first frame, so the boot routine reads it.
     app.save().setInt(fivefold::SaveKeys::PlayingLevel, kRound);
     app.save().setString(fivefold::SaveKeys::PlayingSceneName, "WoodenMan");

@@ -40,7 +40,7 @@ MeshPass::LitProgram MeshPass::buildLit(GlApi api, bool textured) {
     lit.cameraPosition = at("uCameraPosition");
     lit.fog = at("uFog");
     lit.fogColor = at("uFogColor");
-    lit.fogRange = at("uFogRange");
+    lit.fogDepth = at("uFogDepth");
     glUseProgram(p);
     glUniform1i(at("uTexture"), 0);
     glUniform1i(at("uShadowMap"), 1);
@@ -190,7 +190,11 @@ void MeshPass::setLitUniforms(const LitProgram& lit, const SceneFrame& frame) {
     glUniform3fv(lit.cameraPosition, 1, glm::value_ptr(cam.position));
     glUniform1i(lit.fog, cam.fog ? 1 : 0);
     glUniform4fv(lit.fogColor, 1, glm::value_ptr(cam.fogColor));
-    glUniform2f(lit.fogRange, cam.fogStart, 1.0f / std::max(cam.fogEnd - cam.fogStart, 0.001f));
+    // Fog thickens linearly with depth along the view, from fogStart to fogEnd.
+    const float perMetre = 1.0f / std::max(cam.fogEnd - cam.fogStart, 0.001f);
+    const glm::vec4 fogDepth(cam.forward * perMetre,
+                             -(glm::dot(cam.position, cam.forward) + cam.fogStart) * perMetre);
+    glUniform4fv(lit.fogDepth, 1, glm::value_ptr(fogDepth));
     const bool shadows = light.shadowViewProjection.has_value();
     glUniform1i(lit.shadows, shadows ? 1 : 0);
     if (shadows) {

@@ -14,9 +14,9 @@ namespace ff {
 
 class MeshPass {
 public:
-    // 1024 texels across the fitted view suit the soft, stylised shadows; 2048 looks much the same
-    // through the filter and costs a software rasteriser a sixth more of its frame.
-    static constexpr int kShadowMapSize = 1024;
+    // 512 texels across the fitted view suit the soft, stylised shadows through the filter;
+    // 1024 looked the same in the race and cost a software rasteriser 5% more of its frame.
+    static constexpr int kShadowMapSize = 512;
 
     explicit MeshPass(GlApi api);
 
@@ -41,7 +41,7 @@ private:
         GlProgram program;
         GLint viewProjection = -1, shadows = -1, lightViewProjection = -1, shadowNormalOffset = -1,
               toLight = -1, lightColor = -1, ambient = -1, cameraPosition = -1, fog = -1,
-              fogColor = -1, fogRange = -1;
+              fogColor = -1, fogDepth = -1;
     };
     static LitProgram buildLit(GlApi api, bool textured);
     const LitProgram& litFor(const DrawBatch& batch) const {

@@ -1,7 +1,8 @@
 // Shader bodies. The look is bright and soft: wrapped lambert from the sun, a sky-tinted
-// ambient, a faint rim, shadows that only dim the sun's share, then fog by distance. The
-// primitives are low-poly and the sun's light changes slowly over a face, so it is worked out
-// at the vertices; pixels look up the shadow and the texture and add the rim and the fog.
+// ambient, a faint rim, shadows that only dim the sun's share, then fog by depth. The
+// primitives are low-poly (planes come as a grid) and light changes slowly over a face, so it
+// is all worked out at the vertices: a software rasteriser pays for every value a pixel reads,
+// so pixels only look up the shadow and the texture.
 #include "engine/render/shaders.h"
 
 namespace ff::shaders {
@@ -22,33 +23,40 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
+uniform int uFog;
+uniform vec4 uFogDepth;  // dotted with (world, 1): how far into the fog, 0 at its start, 1 at its end
+uniform vec4 uFogColor;
 // The light times the material where the sun is shadowed (alpha: the material's), and what the
 // sun adds where it is not: shadows take up to 65% of its share from faces turned to it.
 out vec4 vLit;
 out vec3 vShadowed;
 #ifdef TEXTURED
-out vec3 vEmission;  // over the texture
+out vec3 vOver;  // emission and rim, over the texture
 out vec2 vUv;
 #endif
-out vec3 vNormal;
 out vec3 vShadow;
-out vec3 vToEye;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vec3 n = normalize(aNormalMatrix * aNormal);
-    vNormal = n;
-    vToEye = uCameraPosition - world.xyz;
+    vec3 toEye = normalize(uCameraPosition - world.xyz);
     float facing = dot(n, uToLight);
     vec3 sun = uLightColor * clamp(facing * 0.8 + 0.2, 0.0, 1.0);
     float shadowable = uShadows != 0 && facing > 0.0 ? 0.65 : 0.0;
     vec3 ambient = uAmbient * (0.85 + 0.15 * n.y);
-    vLit = vec4(aColor.rgb * (ambient + sun * (1.0 - shadowable)), aColor.a);
-    vShadowed = aColor.rgb * sun * shadowable;
+    // The rim brightens where the surface turns away from the eye.
+    float edge = 1.0 - clamp(dot(n, toEye), 0.0, 1.0);
+    vec3 rim = edge * edge * edge * 0.125 * (ambient + uLightColor);
+    // Fog by depth along the view: what the fog hides is taken from every term and its colour
+    // added to the light.
+    float fog = uFog != 0 ? clamp(dot(uFogDepth, world), 0.0, 1.0) : 0.0;
+    float clear = 1.0 - fog;
+    vLit = vec4(aColor.rgb * (ambient + sun * (1.0 - shadowable)) * clear, aColor.a);
+    vShadowed = aColor.rgb * sun * shadowable * clear;
 #ifdef TEXTURED
-    vEmission = aEmission;
-    vUv = aUv;
+    vOver = (aEmission + rim) * clear + uFogColor.rgb * fog;
+    vUv = vec2(aUv.x, 1.0 - aUv.y);
 #else
-    vLit.rgb += aEmission;
+    vLit.rgb += (aEmission + rim) * clear + uFogColor.rgb * fog;
 #endif
     // The sun's projection is orthographic, so its coordinates interpolate linearly.
     vec3 offset = world.xyz + n * uShadowNormalOffset;
@@ -61,20 +69,13 @@ const char* const kMeshFragment = R"(
 in vec4 vLit;
 in vec3 vShadowed;
 #ifdef TEXTURED
-in vec3 vEmission;
+in vec3 vOver;
 in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
-in vec3 vNormal;
 in vec3 vShadow;
-in vec3 vToEye;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadows;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform int uFog;
-uniform vec4 uFogColor;
-uniform vec2 uFogRange;  // where fog starts, and one over the distance it takes to thicken
 out vec4 fragColor;
 
 // One filtered tap: it compares the 2x2 texels around the point and blends the answers, which
@@ -88,23 +89,12 @@ float sunVisibility() {
 void main() {
     vec3 light = vLit.rgb;
     if (uShadows != 0) light += vShadowed * sunVisibility();
-    // The rim brightens where the surface turns away from the eye, which can change within a
-    // face (the ground seen from above), so it is worked out here. The normal, unit at the
-    // vertices, is not made unit again: over these faces it hardly shortens.
-    float eyeDistance2 = dot(vToEye, vToEye);
-    float toEyeScale = inversesqrt(max(eyeDistance2, 1e-8));
-    float edge = 1.0 - clamp(dot(vNormal, vToEye) * toEyeScale, 0.0, 1.0);
-    vec3 rim = edge * edge * edge * 0.125 * (uAmbient * (0.85 + 0.15 * vNormal.y) + uLightColor);
 #ifdef TEXTURED
-    vec4 texel = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
-    vec4 color = vec4(texel.rgb * light + vEmission + rim, texel.a * vLit.a);
+    vec4 texel = texture(uTexture, vUv);
+    fragColor = vec4(texel.rgb * light + vOver, texel.a * vLit.a);
 #else
-    vec4 color = vec4(light + rim, vLit.a);
+    fragColor = vec4(light, vLit.a);
 #endif
-    if (uFog != 0)
-        color.rgb = mix(color.rgb, uFogColor.rgb,
-                        clamp((eyeDistance2 * toEyeScale - uFogRange.x) * uFogRange.y, 0.0, 1.0));
-    fragColor = color;
 }
 )";
 

@@ -50,6 +50,7 @@ public:
     glm::vec4 clearColor{0.2f, 0.2f, 0.25f, 1.0f};
     glm::vec4 skyTop{0.35f, 0.62f, 0.95f, 1.0f};    // at the top of the screen
     glm::vec4 skyBottom{0.82f, 0.92f, 1.0f, 1.0f};  // at the bottom
+    // Linear fog by depth along the view: none before fogStart, all fogColor from fogEnd.
     bool fog = false;
     glm::vec4 fogColor{0.82f, 0.92f, 1.0f, 1.0f};
     float fogStart = 30.0f;

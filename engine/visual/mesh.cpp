@@ -120,13 +120,22 @@ Mesh box() {
     return builder.take();
 }
 
-Mesh plane() {
+// A grid, so that light and fog worked out at its corners follow the eye across a wide
+// ground; the coarse plane, for the shadow map, is one quad.
+Mesh plane(MeshDetail detail) {
     MeshBuilder builder;
+    const int cells = detail == MeshDetail::Coarse ? 1 : 8;
     const glm::vec3 n{0, 1, 0};
-    auto corner = [&](float s, float t) {
-        return builder.vertex({s - 0.5f, 0.0f, t - 0.5f}, n, {s, t});
-    };
-    builder.quad(corner(0, 0), corner(0, 1), corner(1, 1), corner(1, 0));
+    std::vector<std::uint32_t> corners;
+    for (int j = 0; j <= cells; ++j)
+        for (int i = 0; i <= cells; ++i) {
+            const glm::vec2 st = glm::vec2(i, j) / static_cast<float>(cells);
+            corners.push_back(builder.vertex({st.x - 0.5f, 0.0f, st.y - 0.5f}, n, st));
+        }
+    auto at = [&](int i, int j) { return corners[static_cast<std::size_t>(j * (cells + 1) + i)]; };
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i)
+            builder.quad(at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j));
     return builder.take();
 }
 
@@ -187,7 +196,7 @@ Mesh buildPrimitive(PrimitiveShape shape, MeshDetail detail) {
         case PrimitiveShape::Cone:
             return cone(detail);
         case PrimitiveShape::Plane:
-            return plane();
+            return plane(detail);
         case PrimitiveShape::Torus:
             return torus(detail);
     }

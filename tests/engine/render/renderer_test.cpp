@@ -301,6 +301,22 @@ TEST_F(RenderFrame, FogHidesMeshesBeyondItsEnd) {
     EXPECT_EQ(centre(draw()), glm::ivec4(0, 255, 0, 255));
 }
 
+// Fog is worked out at the vertices: a plane far wider than the fog's range must still fade
+// from clear near the eye to all fog far off, not take one value across each huge triangle.
+TEST_F(RenderFrame, FogFollowsDepthAcrossOneWidePlane) {
+    ff::Camera& camera = addCamera(world, {0, 2, -100}, {0, 2, 0});  // the horizon mid-screen
+    addMesh(world, ff::PrimitiveShape::Plane, {0, 0, 0}, {200, 1, 200}, {1, 0, 0, 1});
+    camera.fog = true;
+    camera.fogColor = {0, 1, 0, 1};
+    camera.fogStart = 10.0f;
+    camera.fogEnd = 40.0f;
+    const ff::Image shot = draw();
+    EXPECT_TRUE(reddish(at(shot, kSize.x / 2, kSize.y - 3)));  // the ground at the eye's feet
+    const glm::ivec4 far = at(shot, kSize.x / 2, kSize.y / 2 + 12);  // about 70 m off
+    EXPECT_GT(far.g, 200);
+    EXPECT_LT(far.r, 40);
+}
+
 TEST_F(RenderFrame, ClearColourReplacesTheSky) {
     ff::Camera& camera = addCamera(world, {0, 0, -5}, {0, 0, 0});
     camera.clear = ff::CameraClear::Color;
