@@ -60,6 +60,11 @@ App::App(const RunOptions& options, std::shared_ptr<const GameDefinition> game)
     }
     world_->provide<KvStore>(save_);
     world_->provide<AssetStore>(assets_);
+    // Shipped data that cannot be loaded ends a run nobody watches, with status 1; a window
+    // stays up for the game's own message about it.
+    if (presentation != Presentation::Window)
+        assets_->loadFailed.subscribe(
+            [stop = stop_](const std::string&) { stop->fail("the game data cannot be loaded"); });
     // What the run was started with, the resolved save path included, for services that keep
     // files beside the save.
     world_->provide<RunOptions>(std::make_shared<RunOptions>(options_));

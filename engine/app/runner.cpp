@@ -3,6 +3,7 @@
 
 #include "engine/app/app.h"
 #include "engine/app/control.h"
+#include "engine/app/stop_request.h"
 #include "engine/app/stop_signal.h"
 #include "engine/core/log.h"
 #include "engine/render/png.h"
@@ -42,6 +43,14 @@ int runLoop(App& app) {
     return 0;
 }
 
+// A run that stopped because it could not go on says why and exits 1.
+int exitStatus(App& app, int status) {
+    const StopRequest& stop = app.world().service<StopRequest>();
+    if (!stop.failed()) return status;
+    log::error("stopping: {}", stop.reason());
+    return 1;
+}
+
 int writeScreenshot(App& app, const std::filesystem::path& path) {
     try {
         writePng(app.screenshot(), path);
@@ -69,7 +78,7 @@ int runMain(int argc, char** argv, std::shared_ptr<const GameDefinition> game,
 
     try {
         App app(options, std::move(game));
-        int status = options.control ? runControl(app) : runLoop(app);
+        int status = exitStatus(app, options.control ? runControl(app) : runLoop(app));
         app.finish();
         if (status == 0 && options.screenshot) status = writeScreenshot(app, *options.screenshot);
         spdlog::default_logger()->flush();

@@ -147,6 +147,11 @@ std::optional<std::string> AssetStore::keyProblem(std::string_view key,
 
 // --- loading -----------------------------------------------------------------------------
 
+void AssetStore::failed(const std::string& message) {
+    log::error("{}", message);
+    loadFailed.raise(message);
+}
+
 void AssetStore::request(std::string key, std::type_index type, Delivery deliver) {
     const AssetType* assetType = world_.types().assetByType(type);
     std::optional<std::string> problem =
@@ -163,7 +168,8 @@ void AssetStore::request(std::string key, std::type_index type, Delivery deliver
                                value = materialize(key, type);
                            } catch (...) {
                                error = std::current_exception();
-                               log::error("loading asset \"{}\" failed: {}", key, log::describe(error));
+                               failed(fmt::format("loading asset \"{}\" failed: {}", key,
+                                                  log::describe(error)));
                            }
                            deliver(std::move(value), error);
                        }});
@@ -319,7 +325,7 @@ void AssetStore::switchScenes() {
                                 [&] { spawn(world_, *scene); });
         } catch (...) {
             error = std::current_exception();
-            log::error("loading scene \"{}\" failed: {}", request.key, log::describe(error));
+            failed(fmt::format("loading scene \"{}\" failed: {}", request.key, log::describe(error)));
         }
         due_.push_back(Due{now, [source = request.source, error]() mutable {
                                if (error)

@@ -124,7 +124,12 @@ public:
     Task<void> loadScene(std::string key);
     Task<void> reloadActiveScene();
 
+    // Raised with the logged error each time an asset or a scene fails to load: the run
+    // decides whether it can go on (see App).
+    Event<const std::string&> loadFailed;
+
 private:
+    void failed(const std::string& message);
     using Delivery = std::function<void(std::shared_ptr<const void>, std::exception_ptr)>;
     struct Entry {
         std::string type;

@@ -138,8 +138,9 @@ struct TaskPromiseBase {
 
     std::suspend_never initial_suspend() noexcept { return {}; }
     std::suspend_never final_suspend() noexcept { return {}; }
+    // A routine that awaits the task gets the error; only one nobody awaits yet is logged.
     void unhandled_exception() {
-        scheduler->reportError(id, std::current_exception());
+        if (state->waiters.empty()) scheduler->reportError(id, std::current_exception());
         state->fail(std::current_exception());
     }
 

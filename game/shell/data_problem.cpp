@@ -5,10 +5,10 @@
 
 namespace fivefold {
 
-void ReportMissingData(const ff::World& world, const std::string& key, MessageScreen screen,
-                       const std::exception_ptr& error) {
-    ff::log::error("cannot load the game data \"{}\" ({}); the game stops on \"{}\"", key,
-                   ff::log::describe(error), screen.view);
+void ReportMissingData(const ff::World& world, const std::string& key, MessageScreen screen) {
+    // The asset store has logged what is wrong with the file.
+    ff::log::info("the game data \"{}\" cannot be loaded; the game stops on \"{}\"", key,
+                  screen.view);
     if (UIManager::Exists(world))
         UIManager::Instance(world).SetTxt(screen.label,
                                      "Game data \"" + key + "\" is missing.\nPlease reinstall the game.");

@@ -1,12 +1,12 @@
 // Loads of the shell's own data assets that report a failure instead of ending silently: the
-// error is logged with the key, and the screen that is up says that the game data is missing.
+// asset store logs what is wrong with the file, and the screen that is up says that the game
+// data is missing.
 #pragma once
 
 #include "engine/core/log.h"
 #include "engine/routine/task.h"
 #include "game/shell/res_manager.h"
 
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -20,21 +20,19 @@ struct MessageScreen {
 inline constexpr MessageScreen kLoadingScreen{"View - Loading", "Loading message"};
 inline constexpr MessageScreen kStartScreen{"View - Main Menu", "Main Menu message"};
 
-// Logs the failure, naming the key and the screen, and writes the short message on it.
-void ReportMissingData(const ff::World& world, const std::string& key, MessageScreen screen,
-                       const std::exception_ptr& error);
+// Logs where the game stops, naming the key and the screen, and writes the short message on it.
+void ReportMissingData(const ff::World& world, const std::string& key, MessageScreen screen);
 
 // The asset, or null after ReportMissingData. Runs tied to caller, the component that waits
 // for it.
 template <typename T>
 ff::Task<std::shared_ptr<const T>> LoadOrReport(ff::Component& caller, std::string key, MessageScreen screen) {
-    std::exception_ptr error;
     try {
         co_return co_await ResManager::Instance(caller.world()).LoadAssetByCatalog<T>(key);
     } catch (...) {
-        error = std::current_exception();
+        // Logged by the store; the player gets the message below.
     }
-    ReportMissingData(caller.world(), key, screen, error);
+    ReportMissingData(caller.world(), key, screen);
     co_return nullptr;
 }
 

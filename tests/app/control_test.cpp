@@ -289,6 +289,39 @@ TEST(Runner, WithNowhereToKeepTheSaveItStopsWithOneLineNamingTheOption) {
     EXPECT_NE(f.stderrText.find("--save PATH"), std::string::npos) << f.stderrText;
 }
 
+// A damaged shipped file ends a run nobody watches with status 1, naming the file once.
+TEST(Runner, ADamagedDataFileStopsAHeadlessRunWithStatusOne) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* says;  // in the one error line about the file
+    };
+    const Case cases[] = {
+        {"scenes/boot.json", "", "invalid JSON"},
+        {"config/round1.json", R"({"aniCrossFadeFloat": "slow"})", "/aniCrossFadeFloat: expected a number"},
+        {"templates/prisoner_ai.json", "[", "invalid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fftest::TempDir dir;
+        const std::filesystem::path data = dir / "data";
+        std::filesystem::copy(FIVEFOLD_DATA_DIR, data, std::filesystem::copy_options::recursive);
+        std::ofstream(data / c.file, std::ios::trunc) << c.text;
+        const fftest::Finished f = fftest::runToEnd(
+            fftest::gameArgs(dir / "save.db", {"--autoplay", "--frames", "1200"}, data));
+        EXPECT_EQ(f.status, 1) << f.stderrText;
+        const std::string name = std::filesystem::path(c.file).filename().string();
+        std::size_t mentions = 0;
+        for (std::size_t at = f.stderrText.find(name); at != std::string::npos;
+             at = f.stderrText.find(name, at + 1))
+            ++mentions;
+        EXPECT_EQ(mentions, 1u) << f.stderrText;
+        EXPECT_NE(f.stderrText.find(c.says), std::string::npos) << f.stderrText;
+        EXPECT_NE(f.stderrText.find("stopping: the game data cannot be loaded"), std::string::npos)
+            << f.stderrText;
+    }
+}
+
 TEST(Runner, HeadlessRunBootsAndExitsAfterItsFrames) {
     fftest::TempDir dir;
     const fftest::Finished f = fftest::runToEnd({FIVEFOLD_EXE, "--headless", "--frames", "10", "--save",

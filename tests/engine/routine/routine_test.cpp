@@ -177,6 +177,7 @@ TEST_F(AsyncRoutines, AwaitingTasksChainsTheirResults) {
     EXPECT_EQ(out, (std::vector<std::string>{"wait 1", "done 1", "wait 2", "done 2"}));
 }
 
+// The awaiter handles the error, so it is not logged as well; an error nobody awaits is.
 TEST_F(AsyncRoutines, AnErrorEndsOnlyThatRoutineAndReachesItsAwaiter) {
     auto other = delayed(world, 100, 5, out);
     auto caught = awaitFailure(world);
@@ -184,8 +185,12 @@ TEST_F(AsyncRoutines, AnErrorEndsOnlyThatRoutineAndReachesItsAwaiter) {
     ASSERT_TRUE(caught.done());
     EXPECT_EQ(caught.result(), "caught: async broke");
     EXPECT_EQ(other.result(), 5);
+    EXPECT_TRUE(ff::log::since(0).lines.empty());
+
+    auto unawaited = failing(world);
+    framesUntil(unawaited);
     const auto log = ff::log::since(0);
-    ASSERT_FALSE(log.lines.empty());
+    ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].text.find("async broke"), std::string::npos);
 }
 
