@@ -6,6 +6,8 @@
 #include "engine/assets/asset_store.h"
 #include "engine/scene/fields.h"
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -13,36 +15,71 @@
 
 namespace ff {
 
+// What a data asset type reads: its fields, the ones a file must give, and rules over the
+// whole value.
+template <typename T>
+struct DataAssetSpec {
+    std::vector<NamedField<T>> fields;
+    std::vector<std::string> expected;
+    std::vector<std::function<void(const T&, FieldContext&)>> rules;
+};
+
 template <typename T>
 class DataAssetBuilder {
 public:
-    explicit DataAssetBuilder(std::shared_ptr<std::vector<NamedField<T>>> fields)
-        : fields_(std::move(fields)) {}
+    explicit DataAssetBuilder(std::shared_ptr<DataAssetSpec<T>> spec) : spec_(std::move(spec)) {}
 
     // The member may be declared in a base class of T.
     template <typename Owner, typename M>
         requires std::is_base_of_v<Owner, T>
     DataAssetBuilder& field(std::string name, M Owner::*member) {
-        detail::addField(*fields_,
+        detail::addField(spec_->fields,
                          NamedField<T>{std::move(name), detail::memberReader<T, T>(member)});
         return *this;
     }
 
+    // Fields a file should give, where a default quietly changes the game: a file without one
+    // is warned about when it loads, naming the field.
+    DataAssetBuilder& expected(std::initializer_list<const char*> names) {
+        spec_->expected.insert(spec_->expected.end(), names.begin(), names.end());
+        return *this;
+    }
+
+    // A rule over the value, run once when a file is read; it fails through the context
+    // (see failAt) for a value that cannot work.
+    DataAssetBuilder& rule(std::function<void(const T&, FieldContext&)> check) {
+        spec_->rules.push_back(std::move(check));
+        return *this;
+    }
+
 private:
-    std::shared_ptr<std::vector<NamedField<T>>> fields_;
+    std::shared_ptr<DataAssetSpec<T>> spec_;
 };
 
+// Fails at the file's field `key`: "file: /key: message".
+[[noreturn]] inline void failAt(FieldContext& ctx, const std::string& key,
+                                const std::string& message) {
+    auto scope = ctx.at(key);
+    ctx.fail(message);
+}
+
+void warnMissing(const FieldContext& ctx, const std::string& key, const std::string& typeName);
+
 // A plain data asset: its file is a JSON object of named field values, read with the same
-// codecs as component fields; a name that is not a registered field is an error.
+// codecs as component fields; a name that is not a registered field or a broken rule is an
+// error.
 template <typename T>
 DataAssetBuilder<T> registerDataAsset(TypeRegistry& types, std::string name) {
-    auto fields = std::make_shared<std::vector<NamedField<T>>>();
-    registerAssetType<T>(types, name, [fields, name](const nlohmann::json& j, FieldContext& ctx) {
+    auto spec = std::make_shared<DataAssetSpec<T>>();
+    registerAssetType<T>(types, name, [spec, name](const nlohmann::json& j, FieldContext& ctx) {
         auto value = std::make_shared<T>();
-        readFields(*value, *fields, j, name, ctx);
+        readFields(*value, spec->fields, j, name, ctx);
+        for (const std::string& key : spec->expected)
+            if (!j.contains(key)) warnMissing(ctx, key, name);
+        for (const auto& check : spec->rules) check(*value, ctx);
         return value;
     });
-    return DataAssetBuilder<T>(fields);
+    return DataAssetBuilder<T>(spec);
 }
 
 }  // namespace ff

@@ -3,7 +3,13 @@
 
 #include "engine/assets/asset_store.h"
 #include "engine/assets/data_asset.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace fivefold {
 
@@ -12,6 +18,40 @@ float FloatRange::Draw(ff::Random& random) const { return random.range(min, max)
 std::string RoundKey(int round) { return "Round" + std::to_string(round); }
 
 void IDC::CreationHook() { gameObject().markSurviveSceneLoad(); }
+
+namespace {
+
+// What a round's table cannot work without. Odd but workable values keep their meaning: a
+// range given high to low still draws between its ends, so it only earns a warning, and a
+// negative number of runners means none.
+void checkConfigTable(const ConfigTableSO& c, ff::FieldContext& ctx) {
+    auto above = [&](const char* key, float value, float floor, const char* what) {
+        if (!(value > floor)) ff::failAt(ctx, key, fmt::format("expected {}, got {}", what, value));
+    };
+    auto atLeast = [&](const char* key, float value, float floor, const char* what) {
+        if (!(value >= floor)) ff::failAt(ctx, key, fmt::format("expected {}, got {}", what, value));
+    };
+    for (auto [key, wait] : {std::pair{"waitHintTunrForwardTime", c.waitHintTunrForwardTime},
+                             {"waitForwardTime", c.waitForwardTime},
+                             {"waitHintTunrBackTime", c.waitHintTunrBackTime},
+                             {"waitBackTime", c.waitBackTime}})
+        above(key, wait, 0.0f, "a wait above zero seconds");
+    for (auto [key, time] : {std::pair{"aniCrossFadeFloat", c.aniCrossFadeFloat},
+                             {"uiShowTimeWhenGameWin", c.uiShowTimeWhenGameWin},
+                             {"uiShowTimeWhenGameLose", c.uiShowTimeWhenGameLose}})
+        atLeast(key, time, 0.0f, "a time of zero seconds or more");
+    above("playerMoveSpeed", c.playerMoveSpeed, 0.0f, "a speed above zero");
+    for (auto [key, range] : {std::pair{"prisonerAIMoveSpeed", c.prisonerAIMoveSpeed},
+                              {"prisonerAIRandomStopTime", c.prisonerAIRandomStopTime},
+                              {"prisonerAIDestroyTime", c.prisonerAIDestroyTime}}) {
+        atLeast(key, std::min(range.min, range.max), 0.0f, "a range of values of zero or more");
+        if (range.min > range.max)
+            ff::log::warn("{}: /{}: the range [{}, {}] runs high to low; it draws between its ends",
+                          ctx.file(), key, range.min, range.max);
+    }
+}
+
+}  // namespace
 
 void registerConfigAssets(ff::TypeRegistry& types) {
     ff::registerDataAsset<GameMaxLevelSO>(types, "GameMaxLevelSO")
@@ -62,7 +102,10 @@ void registerConfigAssets(ff::TypeRegistry& types) {
         .field("smashFangBaoShotIconRangeXMinValue", &C::smashFangBaoShotIconRangeXMinValue)
         .field("smashFangBaoShotIconRangeXMaxValue", &C::smashFangBaoShotIconRangeXMaxValue)
         .field("smashFangBaoShotIconRangeYMinValue", &C::smashFangBaoShotIconRangeYMinValue)
-        .field("smashFangBaoShotIconRangeYMaxValue", &C::smashFangBaoShotIconRangeYMaxValue);
+        .field("smashFangBaoShotIconRangeYMaxValue", &C::smashFangBaoShotIconRangeYMaxValue)
+        .expected({"playerMoveSpeed", "prisonerAINum", "prisonerAIMoveSpeed",
+                   "prisonerAIRandomStopTime", "prisonerAITemplate", "animationsForStopPose"})
+        .rule(checkConfigTable);
 }
 
 }  // namespace fivefold

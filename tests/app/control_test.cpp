@@ -322,6 +322,36 @@ TEST(Runner, ADamagedDataFileStopsAHeadlessRunWithStatusOne) {
     }
 }
 
+// A round's table whose value cannot work is refused when it loads, naming the field.
+TEST(Runner, ATuningValueThatCannotWorkStopsTheRunNamingItsField) {
+    struct Case {
+        const char* field;
+        json value;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"waitForwardTime", 0, "/waitForwardTime: expected a wait above zero seconds, got 0"},
+        {"aniCrossFadeFloat", -1, "/aniCrossFadeFloat: expected a time of zero seconds or more, got -1"},
+        {"playerMoveSpeed", 0, "/playerMoveSpeed: expected a speed above zero, got 0"},
+        {"prisonerAIRandomStopTime", json::array({-0.5, 1}),
+         "/prisonerAIRandomStopTime: expected a range of values of zero or more, got -0.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        fftest::TempDir dir;
+        const std::filesystem::path data = dir / "data";
+        std::filesystem::copy(FIVEFOLD_DATA_DIR, data, std::filesystem::copy_options::recursive);
+        json table = json::parse(std::ifstream(data / "config/round1.json"));
+        table[c.field] = c.value;
+        std::ofstream(data / "config/round1.json", std::ios::trunc) << table.dump();
+        const fftest::Finished f = fftest::runToEnd(
+            fftest::gameArgs(dir / "save.db", {"--autoplay", "--frames", "1200"}, data));
+        EXPECT_EQ(f.status, 1) << f.stderrText;
+        EXPECT_NE(f.stderrText.find(std::string("round1.json: ") + c.says), std::string::npos)
+            << f.stderrText;
+    }
+}
+
 TEST(Runner, HeadlessRunBootsAndExitsAfterItsFrames) {
     fftest::TempDir dir;
     const fftest::Finished f = fftest::runToEnd({FIVEFOLD_EXE, "--headless", "--frames", "10", "--save",
