@@ -17,8 +17,10 @@ rm -rf "$out"
 mkdir -p "$out"
 
 # One game at a time, driven one command and one answer line at a time.
+# Bash forgets a coprocess's variables once it exits, so its pid is kept here.
 start_game() {
   coproc GAME { exec "$game" --offscreen --control --seed "$seed" "$@" 2>>"$out/game.log"; }
+  game_pid=$GAME_PID
 }
 ask() {
   echo "$1" >&"${GAME[1]}"
@@ -30,7 +32,7 @@ ask() {
 }
 end_game() {
   ask '{"cmd":"quit"}'
-  wait "$GAME_PID"
+  wait "$game_pid"
 }
 shot() {
   ask "{\"cmd\":\"screenshot\",\"path\":\"$out/$1.png\"}"
@@ -98,7 +100,7 @@ settle 80
 shot 09-next-game-start-screen
 while [[ -v GAME[1] ]] && echo '{"cmd":"step","frames":10}' >&"${GAME[1]}" &&
   IFS= read -r answer <&"${GAME[0]}"; do :; done
-wait "$GAME_PID"
+wait "$game_pid"
 
 # A lost race: the finger stays down through the red light.
 start_game --save "$out/lost.db"
