@@ -15,7 +15,7 @@
 
 namespace ff {
 
-// What a data asset type reads: its fields, the ones a file must give, and rules over the
+// What a data asset type reads: its fields, the ones a file should give, and rules over the
 // whole value.
 template <typename T>
 struct DataAssetSpec {
