@@ -2,6 +2,7 @@
 #include "game/shell/config.h"
 
 #include "engine/assets/asset_store.h"
+#include "engine/anim/animator_controller.h"
 #include "engine/assets/data_asset.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -20,6 +21,22 @@ std::string RoundKey(int round) { return "Round" + std::to_string(round); }
 void IDC::CreationHook() { gameObject().markSurviveSceneLoad(); }
 
 namespace {
+
+constexpr const char* kRunnerAnimator = "CharacterAnimator";
+
+// The runners freeze in one of the stop poses, states of their animation controller.
+void checkStopPoses(const ConfigTableSO& c, ff::FieldContext& ctx) {
+    ff::AssetStore* assets = ctx.assets();
+    if (!assets || !assets->contains(kRunnerAnimator)) return;
+    const auto controller = assets->loadNow<ff::AnimatorController>(kRunnerAnimator);
+    for (std::size_t i = 0; i < c.animationsForStopPose.size(); ++i) {
+        const std::string& name = c.animationsForStopPose[i];
+        if (controller->state(name)) continue;
+        auto field = ctx.at("animationsForStopPose");
+        auto element = ctx.at(i);
+        ctx.failUnknown("state of " + controller->file, name, controller->stateNames());
+    }
+}
 
 // What a round's table cannot work without. Odd but workable values keep their meaning: a
 // range given high to low still draws between its ends, so it only earns a warning, and a
@@ -41,6 +58,7 @@ void checkConfigTable(const ConfigTableSO& c, ff::FieldContext& ctx) {
                              {"uiShowTimeWhenGameLose", c.uiShowTimeWhenGameLose}})
         atLeast(key, time, 0.0f, "a time of zero seconds or more");
     above("playerMoveSpeed", c.playerMoveSpeed, 0.0f, "a speed above zero");
+    checkStopPoses(c, ctx);
     for (auto [key, range] : {std::pair{"prisonerAIMoveSpeed", c.prisonerAIMoveSpeed},
                               {"prisonerAIRandomStopTime", c.prisonerAIRandomStopTime},
                               {"prisonerAIDestroyTime", c.prisonerAIDestroyTime}}) {

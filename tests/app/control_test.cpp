@@ -335,6 +335,8 @@ TEST(Runner, ATuningValueThatCannotWorkStopsTheRunNamingItsField) {
         {"playerMoveSpeed", 0, "/playerMoveSpeed: expected a speed above zero, got 0"},
         {"prisonerAIRandomStopTime", json::array({-0.5, 1}),
          "/prisonerAIRandomStopTime: expected a range of values of zero or more, got -0.5"},
+        {"animationsForStopPose", json::array({"Stop1", "NoSuchPose"}),
+         "/animationsForStopPose/1: unknown state of "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
