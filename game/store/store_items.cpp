@@ -1,6 +1,7 @@
 // The "StoreItemListSO" asset type. The catalogue's structure must be right or the file fails;
-// a single bad item (named like a fixed save key, a duplicate, a sprite the library lacks) is
-// reported with its file and JSON path and left out, so the rest of the store still works.
+// a single bad item (named like a fixed save key, a duplicate, a sprite the library lacks, a
+// negative price) is reported with its file and JSON path and left out, so the rest of the
+// store still works; a catalogue left with no hat at all is warned about.
 #include "game/store/store_items.h"
 
 #include "engine/assets/asset_store.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <string>
 
 template <>
 struct ff::FieldCodec<fivefold::StoreItem> {
@@ -43,6 +45,7 @@ std::optional<std::string> itemProblem(const StoreItem& item, const std::set<std
     if (kept.count(item.Sprite)) return "is listed twice (hat names must be unique)";
     if (!sprites || !sprites->find(item.Sprite))
         return "names a sprite the sprite library does not have";
+    if (item.Price < 0) return "has a negative price (" + std::to_string(item.Price) + ")";
     return std::nullopt;
 }
 
@@ -70,6 +73,9 @@ void dropBadItems(StoreItemListSO& catalogue, ff::FieldContext& ctx) {
         }
         catalogue.storeItemHome[i].storeItemList = std::move(good);
     }
+    if (kept.empty())
+        ff::log::warn("{}: {}: the catalogue has no hat to sell; the store will be empty",
+                      ctx.file(), ctx.path());
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ TEST_F(StoreItemsTest, EachBadItemIsReportedWhereItIsAndLeftOut) {
         {R"({"Sprite": "hat_party", "Price": 10})", "hat_party", "listed twice"},
         {R"({"Sprite": "hat_nowhere", "Price": 10})", "hat_nowhere", "sprite library"},
         {R"({"Price": 10})", "", "has no sprite"},
+        {R"({"Sprite": "hat_top", "Price": -5})", "hat_top", "negative price (-5)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -65,6 +66,18 @@ TEST_F(StoreItemsTest, EachBadItemIsReportedWhereItIsAndLeftOut) {
         EXPECT_NE(reports[0].find("/storeItemHome/0/storeItemList/1"), std::string::npos) << reports[0];
         EXPECT_NE(reports[0].find("\"" + c.name + "\""), std::string::npos) << reports[0];
         EXPECT_NE(reports[0].find(c.reason), std::string::npos) << reports[0];
+    }
+}
+
+TEST_F(StoreItemsTest, ACatalogueWithNoHatToSellIsWarnedAbout) {
+    for (const char* lists : {R"({"storeItemList": []})",
+                              R"({"storeItemList": [{"Sprite": "hat_top", "Price": -1}]})"}) {
+        SCOPED_TRACE(lists);
+        fftest::quietLog();
+        load(lists);
+        const std::vector<std::string> warnings = logged("no hat to sell");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("store/hats.json"), std::string::npos) << warnings[0];
     }
 }
 
