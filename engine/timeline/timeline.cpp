@@ -51,13 +51,15 @@ double readTime(const nlohmann::json& object, const std::string& key, double dur
 }
 
 // Calls item(element) for each element of object[key], an array whose elements are objects
-// with times (read by item) that do not go back.
+// with times (read by item) that do not go back. An empty list would make a track that does
+// nothing, which is a mistake in the file.
 template <typename Item>
 void readList(const nlohmann::json& object, const std::string& key, FieldContext& ctx, Item item) {
     auto it = object.find(key);
     if (it == object.end()) ctx.fail("missing \"" + key + "\"");
     auto scope = ctx.at(key);
     if (!it->is_array()) ctx.expected("an array", *it);
+    if (it->empty()) ctx.fail("expected at least one entry; a track without any does nothing");
     double last = 0.0;
     for (std::size_t i = 0; i < it->size(); ++i) {
         auto element = ctx.at(i);
@@ -149,6 +151,7 @@ std::shared_ptr<Timeline> decodeTimeline(const nlohmann::json& j, FieldContext& 
     if (!j.is_object()) ctx.expected("a timeline object", j);
     ctx.checkKeys(j, {"duration", "timeScale", "loop", "tracks"});
     auto timeline = std::make_shared<Timeline>();
+    timeline->file = ctx.file();
     require(j, "duration", timeline->duration, ctx);
     if (!std::isfinite(timeline->duration) || timeline->duration <= 0.0) {
         auto scope = ctx.at("duration");
@@ -324,7 +327,10 @@ GameObject* TimelinePlayer::find(const std::string& path) {
         if (!named.empty()) at = named.front();
     }
     if (!at && missing_.insert(path).second)
-        log::warn("timeline on \"{}\": no object \"{}\"", gameObject().name(), path);
+        log::warn("{}: the timeline on \"{}\" has a track for \"{}\", which is no object below it "
+                  "or in the scene; the track is skipped",
+                  loaded_ && !loaded_->file.empty() ? loaded_->file : std::string("a timeline"),
+                  gameObject().name(), path);
     return at;
 }
 

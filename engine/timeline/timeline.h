@@ -60,6 +60,7 @@ struct TimelineTrack {
 };
 
 struct Timeline {
+    std::string file;       // as messages show it
     double duration = 0.0;  // seconds, above 0
     TimelineClock clock = TimelineClock::Scaled;
     bool loop = false;

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kBadFiles = 12;
+constexpr int kBadFiles = 16;
 
 class TimelineTest : public ::testing::Test, protected fftest::OwnData {
 protected:
@@ -226,6 +226,12 @@ TEST_F(TimelineTest, MissingTargetsAreSkipped) {
         {"type": "camera", "shots": [{"time": 0.1, "camera": "Nowhere"}]}]})");
     fftest::steps(world, 3);
     EXPECT_TRUE(player.isPlaying());
+    // Once for the two tracks aiming at it, naming the file.
+    std::vector<std::string> warnings;
+    for (const auto& line : ff::log::since(0).lines)
+        if (line.text.find("\"Nobody\"") != std::string::npos) warnings.push_back(line.text);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("timelines/cut.json"), std::string::npos) << warnings[0];
 }
 
 struct BadCase {
@@ -259,6 +265,10 @@ TEST_F(TimelineTest, MalformedFilesAreRejectedNamingFileAndPath) {
          "/tracks/0/cues/0: missing \"state\""},
         {R"({"duration": 1, "tracks": [{"type": "camera", "target": "A", "shots": []}]})",
          "/tracks/0/target: unknown key \"target\""},
+        {R"({"duration": 1, "tracks": [{"type": "transform", "target": "A", "keys": []}]})",
+         "/tracks/0/keys: expected at least one entry"},
+        {R"({"duration": 1, "tracks": [{"type": "camera", "shots": []}]})",
+         "/tracks/0/shots: expected at least one entry"},
     };
     static_assert(std::size(cases) <= kBadFiles);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
