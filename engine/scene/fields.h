@@ -274,6 +274,17 @@ auto memberReader(M Owner::*member) {
     };
 }
 
+// memberReader's, then a check of the value read; a value outside it fails where it stands.
+template <typename Target, typename T, typename Owner, typename M, typename Check>
+auto checkedMemberReader(M Owner::*member, Check check) {
+    return [read = memberReader<Target, T>(member), member, check](
+               Target& target, const nlohmann::json& j, FieldContext& ctx) {
+        read(target, j, ctx);
+        const M& value = static_cast<T&>(target).*member;
+        if (!check.accepts(value)) ctx.fail(std::string("expected ") + check.expected + ", got " + j.dump());
+    };
+}
+
 template <typename Field>
 void addField(std::vector<Field>& fields, Field field) {
     for (const Field& f : fields)
@@ -315,6 +326,18 @@ bool readMember(const nlohmann::json& object, const std::string& key, T& out, Fi
 
 // --- component registration --------------------------------------------------------------
 
+// A field check: numbers strictly between low and high (either end may be open with an
+// infinity); `expected` says so in errors ("an angle between 0 and 180 degrees").
+struct Within {
+    double low;
+    double high;
+    const char* expected;
+    template <typename M>
+    bool accepts(const M& value) const {
+        return static_cast<double>(value) > low && static_cast<double>(value) < high;
+    }
+};
+
 template <typename T>
 class TypeBuilder {
 public:
@@ -326,6 +349,15 @@ public:
     TypeBuilder& field(std::string name, M Owner::*member) {
         detail::addField(type_->fields,
                          FieldInfo{std::move(name), detail::memberReader<Component, T>(member)});
+        return *this;
+    }
+    // A data field whose values must pass check (see Within) to mean anything.
+    template <typename Owner, typename M, typename Check>
+        requires std::is_base_of_v<Owner, T>
+    TypeBuilder& field(std::string name, M Owner::*member, Check check) {
+        detail::addField(type_->fields,
+                         FieldInfo{std::move(name),
+                                   detail::checkedMemberReader<Component, T>(member, check)});
         return *this;
     }
     // Lower runs first in every phase.

@@ -9,6 +9,8 @@
 #include "engine/visual/light.h"
 #include "engine/visual/mesh_renderer.h"
 
+#include <limits>
+
 namespace ff {
 
 glm::mat4 MeshRenderer::modelMatrix() const {
@@ -22,6 +24,7 @@ DirectionalLight* DirectionalLight::main(const World& world) {
 }
 
 void registerVisualComponents(TypeRegistry& types) {
+    constexpr double kEndless = std::numeric_limits<double>::infinity();
     registerComponent<MeshRenderer>(types, "MeshRenderer")
         .field("shape", &MeshRenderer::shape)
         .field("size", &MeshRenderer::size)
@@ -32,10 +35,11 @@ void registerVisualComponents(TypeRegistry& types) {
         .field("castShadows", &MeshRenderer::castShadows);
     registerComponent<Camera>(types, "Camera")
         .field("projection", &Camera::projection)
-        .field("fieldOfView", &Camera::fieldOfView)
-        .field("orthographicSize", &Camera::orthographicSize)
-        .field("nearClip", &Camera::nearClip)
-        .field("farClip", &Camera::farClip)
+        .field("fieldOfView", &Camera::fieldOfView,
+               Within{0.0, 180.0, "an angle between 0 and 180 degrees"})
+        .field("orthographicSize", &Camera::orthographicSize, Within{0.0, kEndless, "a size above 0"})
+        .field("nearClip", &Camera::nearClip, Within{0.0, kEndless, "a distance above 0"})
+        .field("farClip", &Camera::farClip, Within{0.0, kEndless, "a distance above 0"})
         .field("isMain", &Camera::isMain)
         .field("clear", &Camera::clear)
         .field("clearColor", &Camera::clearColor)

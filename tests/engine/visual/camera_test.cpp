@@ -199,3 +199,30 @@ TEST(CameraFields, SceneDataSetsTheRegisteredFields) {
 }
 
 }  // namespace
+
+// A projection cannot be made from these: each is refused where it stands.
+TEST(CameraFields, ValuesNoProjectionCanUseAreRefusedNamingTheField) {
+    ff::TypeRegistry types;
+    ff::registerVisualComponents(types);
+    const ff::ComponentType* type = types.componentByName("Camera");
+    ASSERT_NE(type, nullptr);
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"fieldOfView": 0})", "/fieldOfView: expected an angle between 0 and 180 degrees"},
+        {R"({"fieldOfView": 180})", "/fieldOfView: expected an angle between 0 and 180 degrees"},
+        {R"({"fieldOfView": -30})", "/fieldOfView: expected an angle between 0 and 180 degrees, got -30"},
+        {R"({"orthographicSize": 0})", "/orthographicSize: expected a size above 0"},
+        {R"({"nearClip": 0})", "/nearClip: expected a distance above 0"},
+        {R"({"farClip": -1})", "/farClip: expected a distance above 0"},
+    };
+    for (const auto& [fields, says] : cases) {
+        ff::Camera cam;
+        ff::FieldContext ctx("scene.json");
+        try {
+            ff::readFields<ff::Component>(cam, type->fields, nlohmann::json::parse(fields), "Camera", ctx);
+            ADD_FAILURE() << "accepted " << fields;
+        } catch (const ff::DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("scene.json: ") + says), std::string::npos)
+                << e.what();
+        }
+    }
+}
