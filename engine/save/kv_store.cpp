@@ -6,8 +6,10 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 #include <vector>
@@ -126,6 +128,22 @@ void createParentDirectories(const fs::path& path) {
     if (ec)
         throw SaveStoreError(fmt::format("save store {}: cannot create its directory {}: {}",
                                          path.string(), parent.string(), ec.message()));
+}
+
+// SQLite's own words for a file it may not write are "disk I/O error" or "attempt to write a
+// readonly database", at the first write; the player is better told at once and plainly.
+void requireWritable(const fs::path& path) {
+    const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    if (::access(dir.c_str(), W_OK) != 0)
+        throw SaveStoreError(fmt::format(
+            "save store {}: its directory {} is not writable ({}); the game keeps its progress "
+            "there: give it write access or choose another file with --save",
+            path.string(), dir.string(), std::strerror(errno)));
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+        throw SaveStoreError(fmt::format(
+            "save store {} is read-only ({}); the game keeps its progress there: give it write "
+            "access or choose another file with --save",
+            path.string(), std::strerror(errno)));
 }
 
 Connection connect(const fs::path& path) {
@@ -280,6 +298,7 @@ private:
 
 std::unique_ptr<SqliteKvStore> SqliteKvStore::open(const fs::path& path, SyncMode sync) {
     createParentDirectories(path);
+    requireWritable(path);
     Connection db = connect(path);
     Inspection inspection = inspect(db.get(), path);
     if (inspection.found == Found::Damaged) {

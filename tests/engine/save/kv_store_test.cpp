@@ -323,6 +323,36 @@ void writeRealStore(const fs::path& path) {
         store->setString("key" + std::to_string(i), std::string(200, 'v'));
 }
 
+// Permissions do not bind root, so the case only shows for other users.
+TEST(SqliteKvStoreAccess, AFileOrFolderTheGameMayNotWriteIsNamedPlainly) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write read-only files";
+    fftest::TempDir dir;
+    const fs::path file = dir / "save.db";
+    ff::SqliteKvStore::open(file)->setInt("PlayerMoney", 5);
+    struct Case {
+        fs::path chmodded;
+        fs::perms perms;
+        const char* says;
+    };
+    const Case cases[] = {
+        {file, fs::perms::owner_read, "is read-only"},
+        {dir.path(), fs::perms::owner_read | fs::perms::owner_exec, "is not writable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        fs::permissions(c.chmodded, c.perms);
+        try {
+            ff::SqliteKvStore::open(file);
+            ADD_FAILURE() << "opened";
+        } catch (const ff::SaveStoreError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("--save"), std::string::npos) << e.what();
+        }
+        fs::permissions(c.chmodded, fs::perms::owner_all);
+    }
+    EXPECT_EQ(ff::SqliteKvStore::open(file)->getInt("PlayerMoney"), 5) << "nothing lost";
+}
+
 TEST(SqliteKvStoreDamaged, AnUnusableFileIsSetAsideAndReplacedByAnEmptyStore) {
     struct Case {
         const char* name;
