@@ -6,6 +6,7 @@
 // Goal: at least 10000 frames per wall second on one core over the round (counter
 // frames_per_s); game_per_wall is the round's game seconds (the run's virtual clock) per wall
 // second, boot_ms the wall time before the start tap, won the share of rounds won.
+// BM_WoodenManLongRun (below) is the memory of one long run.
 #include "bench/bench_support.h"
 #include "engine/core/log.h"
 #include "game/shell/save_manager.h"
@@ -13,9 +14,11 @@
 #include "tests/support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -44,6 +47,17 @@ struct RoundFigures {
     double roundGameSeconds = 0.0;  // the run's clock over the round
     double roundWallSeconds = 0.0;
     int won = 0;
+};
+
+// Info lines to a log file, as a player's run writes them; the console stays quiet.
+struct RunLog {
+    RunLog() {
+        ff::log::Options options;
+        options.consoleLevel = spdlog::level::warn;
+        options.file = dir.path() / "fivefold.log";
+        ff::log::configure(options);
+    }
+    fftest::TempDir dir;
 };
 
 RoundFigures playRound(const fs::path& dir) {
@@ -81,12 +95,7 @@ RoundFigures playRound(const fs::path& dir) {
 }
 
 void BM_WoodenManHeadless(benchmark::State& state) {
-    // Info lines to the run's log file, as a player's run writes them; the console stays quiet.
-    fftest::TempDir logDir;
-    ff::log::Options logOptions;
-    logOptions.consoleLevel = spdlog::level::warn;
-    logOptions.file = logDir.path() / "fivefold.log";
-    ff::log::configure(logOptions);
+    const RunLog runLog;
 
     RoundFigures sum;
     for (auto _ : state) {
@@ -115,3 +124,46 @@ void BM_WoodenManHeadless(benchmark::State& state) {
 BENCHMARK(BM_WoodenManHeadless)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Memory of a long run: one headless process plays "WoodenMan" round after round (when a claim
+// moves on to the next game, the race's scene is loaded again) for range(0) wall seconds. Goal: the resident set
+// stays flat; rss_growth_kB_per_round is its growth from the tenth round to the last, per round.
+double residentMegabytes() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+void BM_WoodenManLongRun(benchmark::State& state) {
+    const RunLog runLog;
+    for (auto _ : state) {
+        fftest::TempDir dir;
+        ff::App app(ffbench::gameRunOptions(dir / "save.db"), ffbench::gameDefinition());
+        app.save().setString(fivefold::SaveKeys::PlayingSceneName, "WoodenMan");
+        const Clock::time_point end = Clock::now() + std::chrono::seconds(state.range(0));
+        int rounds = 0;
+        double rssAtTen = 0.0;
+        bool ended = false, reloading = false;
+        while (Clock::now() < end) {
+            app.step();
+            if (!fivefold::UIManager::Exists(app.world())) continue;
+            if (app.world().activeScene().name != "WoodenMan") {
+                // The claim went on to the next game: back to the race.
+                if (rounds > 0 && !reloading) (void)app.assets().loadScene("WoodenMan");
+                reloading = true;
+                continue;
+            }
+            reloading = false;
+            const fivefold::UIManager& ui = fivefold::UIManager::Instance(app.world());
+            const bool result = popupShown(ui, "UIPopup - Victory") || popupShown(ui, "UIPopup - Defeat");
+            if (result && !ended && ++rounds == 10) rssAtTen = residentMegabytes();
+            ended = result;
+        }
+        state.counters["rounds"] = rounds;
+        state.counters["rss_MB"] = residentMegabytes();
+        if (rounds > 10)
+            state.counters["rss_growth_kB_per_round"] =
+                (residentMegabytes() - rssAtTen) * 1e3 / (rounds - 10);
+    }
+}
+BENCHMARK(BM_WoodenManLongRun)->Arg(300)->Iterations(1)->Unit(benchmark::kSecond);
