@@ -78,7 +78,6 @@ shot 01-loading
 scene_is WoodenMan
 shown "View - Main Menu"
 settle 30
-shot 02-start-screen
 logged "开始屠杀"
 settle 40
 shot 03-runners-caught
@@ -102,11 +101,13 @@ while [[ -v GAME[1] ]] && echo '{"cmd":"step","frames":10}' >&"${GAME[1]}" &&
   IFS= read -r answer <&"${GAME[0]}"; do :; done
 wait "$game_pid"
 
-# A lost race: the finger stays down through the red light.
+# A lost race: the finger stays down through the red light. Its start screen is the one shot,
+# since the agent of the won race taps start the moment the screen settles.
 start_game --save "$out/lost.db"
 scene_is WoodenMan
 shown "View - Main Menu"
 settle 30
+shot 02-start-screen
 ask '{"cmd":"click","name":"UIButton - tap to start"}'
 settle 30
 ask '{"cmd":"pointer","action":"down","x":270,"y":300}'
