@@ -13,9 +13,17 @@ namespace fivefold {
 
 void LevelManager::LoadSceneByCatalog(const std::string& targetSceneName) {
     UIManager::Instance(world()).ShowUIView("View - Main Menu");
-    // Not awaited: the new scene's components start when it is created; a bad key is the
-    // loader's to report.
-    (void)world().service<ff::AssetStore>().loadScene(targetSceneName);
+    (void)LoadSceneRoutine(targetSceneName);
+}
+
+ff::Task<void> LevelManager::LoadSceneRoutine(std::string targetSceneName) {
+    try {
+        co_await world().service<ff::AssetStore>().loadScene(targetSceneName);
+        co_return;
+    } catch (...) {
+        // Logged by the store; the player gets the message below.
+    }
+    ReportMissingData(world(), targetSceneName, kStartScreen);
 }
 
 void LevelManager::GameLoop() { (void)GameLoopRoutine(); }

@@ -16,7 +16,8 @@ inline constexpr const char* kFirstScene = "WoodenMan";
 
 class LevelManager : public Singleton<LevelManager> {
 public:
-    // Shows "View - Main Menu" and replaces the current scene with targetSceneName's.
+    // Shows "View - Main Menu" and replaces the current scene with targetSceneName's; a scene
+    // that cannot be loaded leaves the start screen up saying that the game data is missing.
     void LoadSceneByCatalog(const std::string& targetSceneName);
     // Advances the saved round up to "GameMaxLevelSO"'s GameMaxLevel, reloads the tuning table
     // and starts the cycle again at "WoodenMan". Returns at once.
@@ -24,6 +25,7 @@ public:
 
 private:
     ff::Task<void> GameLoopRoutine();
+    ff::Task<void> LoadSceneRoutine(std::string targetSceneName);
 };
 
 }  // namespace fivefold

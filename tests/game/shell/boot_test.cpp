@@ -247,6 +247,18 @@ TEST_F(LevelLoopTest, AMissingLastRoundAssetIsReportedOnTheStartScreen) {
     EXPECT_NE(text("Main Menu message").find("GameMaxLevelSO"), std::string::npos);
 }
 
+// In a window the run goes on, so the player must be told why the game does not start.
+TEST_F(LevelLoopTest, ASceneThatCannotBeLoadedKeepsTheStartScreenAndSaysSo) {
+    bootInto();
+    std::ofstream(data() / "scenes/BuckleSugar.json", std::ios::trunc) << "{";
+    fivefold::LevelManager::Instance(*world).LoadSceneByCatalog("BuckleSugar");
+    advance(0.1);
+    EXPECT_EQ(scene(), "WoodenMan");
+    EXPECT_TRUE(active("View - Main Menu"));
+    EXPECT_NE(text("Main Menu message").find("BuckleSugar"), std::string::npos);
+    EXPECT_EQ(logged("BuckleSugar.json").size(), 1u) << "the fault is logged once";
+}
+
 TEST_F(LevelLoopTest, AMissingNextRoundTableKeepsTheSavedRoundAndSaysSo) {
     bootInto();
     std::filesystem::remove(data() / "round2.json");
