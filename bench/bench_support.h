@@ -66,4 +66,16 @@ inline void reportRenderStats(benchmark::State& state, const ff::RenderStats& st
     state.counters["uiTriangles"] = stats.uiTriangles;
 }
 
+// How the render benchmarks run: with anti-aliasing (1) and without (0), five timed repetitions
+// of wall time, their aggregates reported.
+inline void renderRuns(benchmark::internal::Benchmark* b) {
+    b->ArgName("antiAliasing")
+        ->Arg(1)
+        ->Arg(0)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
+
 }  // namespace ffbench

@@ -70,13 +70,6 @@ void BM_RenderFrame(benchmark::State& state) {
         state.SkipWithError(e.what());
     }
 }
-BENCHMARK(BM_RenderFrame)
-    ->ArgName("antiAliasing")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderFrame)->Apply(ffbench::renderRuns);
 
 }  // namespace

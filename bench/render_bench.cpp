@@ -155,14 +155,7 @@ void BM_RenderStress(benchmark::State& state) {
     ffbench::reportProcessCpu(state, cpuStart);
     ffbench::reportRenderStats(state, rig.renderer.stats());
 }
-BENCHMARK(BM_RenderStress)
-    ->ArgName("antiAliasing")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderStress)->Apply(ffbench::renderRuns);
 
 void BM_ClearAndSwap(benchmark::State& state) {
     RenderRig rig;

@@ -18,7 +18,7 @@ namespace ff {
 // What a data asset type reads: its fields, the ones a file should give, and rules over the
 // whole value.
 template <typename T>
-struct DataAssetSpec {
+struct DataAssetSchema {
     std::vector<NamedField<T>> fields;
     std::vector<std::string> expected;
     std::vector<std::function<void(const T&, FieldContext&)>> rules;
@@ -27,13 +27,13 @@ struct DataAssetSpec {
 template <typename T>
 class DataAssetBuilder {
 public:
-    explicit DataAssetBuilder(std::shared_ptr<DataAssetSpec<T>> spec) : spec_(std::move(spec)) {}
+    explicit DataAssetBuilder(std::shared_ptr<DataAssetSchema<T>> schema) : schema_(std::move(schema)) {}
 
     // The member may be declared in a base class of T.
     template <typename Owner, typename M>
         requires std::is_base_of_v<Owner, T>
     DataAssetBuilder& field(std::string name, M Owner::*member) {
-        detail::addField(spec_->fields,
+        detail::addField(schema_->fields,
                          NamedField<T>{std::move(name), detail::memberReader<T, T>(member)});
         return *this;
     }
@@ -41,19 +41,19 @@ public:
     // Fields a file should give, where a default quietly changes the game: a file without one
     // is warned about when it loads, naming the field.
     DataAssetBuilder& expected(std::initializer_list<const char*> names) {
-        spec_->expected.insert(spec_->expected.end(), names.begin(), names.end());
+        schema_->expected.insert(schema_->expected.end(), names.begin(), names.end());
         return *this;
     }
 
     // A rule over the value, run once when a file is read; it fails through the context
     // (see failAt) for a value that cannot work.
     DataAssetBuilder& rule(std::function<void(const T&, FieldContext&)> check) {
-        spec_->rules.push_back(std::move(check));
+        schema_->rules.push_back(std::move(check));
         return *this;
     }
 
 private:
-    std::shared_ptr<DataAssetSpec<T>> spec_;
+    std::shared_ptr<DataAssetSchema<T>> schema_;
 };
 
 // Fails at the file's field `key`: "file: /key: message".
@@ -70,16 +70,16 @@ void warnMissing(const FieldContext& ctx, const std::string& key, const std::str
 // error.
 template <typename T>
 DataAssetBuilder<T> registerDataAsset(TypeRegistry& types, std::string name) {
-    auto spec = std::make_shared<DataAssetSpec<T>>();
-    registerAssetType<T>(types, name, [spec, name](const nlohmann::json& j, FieldContext& ctx) {
+    auto schema = std::make_shared<DataAssetSchema<T>>();
+    registerAssetType<T>(types, name, [schema, name](const nlohmann::json& j, FieldContext& ctx) {
         auto value = std::make_shared<T>();
-        readFields(*value, spec->fields, j, name, ctx);
-        for (const std::string& key : spec->expected)
+        readFields(*value, schema->fields, j, name, ctx);
+        for (const std::string& key : schema->expected)
             if (!j.contains(key)) warnMissing(ctx, key, name);
-        for (const auto& check : spec->rules) check(*value, ctx);
+        for (const auto& check : schema->rules) check(*value, ctx);
         return value;
     });
-    return DataAssetBuilder<T>(spec);
+    return DataAssetBuilder<T>(schema);
 }
 
 }  // namespace ff
