@@ -20,6 +20,7 @@ void registerGame(ff::GameDefinition& game) {
     registerStore(game.types);
     registerMonetize(game);
     registerRedLight(game.types);
+    registerCandy(game.types);
     registerAutoplay(game);
     addEventsSubcommand(game);
 }

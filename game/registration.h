@@ -24,6 +24,8 @@ void registerMonetize(ff::GameDefinition& game);
 void registerPresentation(ff::GameDefinition& game);
 // games/redlight/: the warden, the runners and the ray gun
 void registerRedLight(ff::TypeRegistry& types);
+// games/candy/: the candy round and its carving
+void registerCandy(ff::TypeRegistry& types);
 // autoplay/: the agent that plays --autoplay runs
 void registerAutoplay(ff::GameDefinition& game);
 
