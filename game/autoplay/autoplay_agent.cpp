@@ -66,6 +66,12 @@ bool isMiniGame(const std::string& scene) {
     return std::find(kSceneCycle.begin(), kSceneCycle.end(), scene) != kSceneCycle.end();
 }
 
+// The games the agent knows how to play.
+constexpr const char* kPlayable[] = {"WoodenMan", "BuckleSugar"};
+bool canPlay(const std::string& scene) {
+    return std::find(std::begin(kPlayable), std::end(kPlayable), scene) != std::end(kPlayable);
+}
+
 }  // namespace
 
 void AutoplayAgent::install(ff::World& world) {
@@ -96,9 +102,11 @@ void AutoplayAgent::summarize() const {
     for (const Game& game : games_)
         results += fmt::format("{}{} {}", results.empty() ? "" : ", ", game.scene, game.outcome);
     const int coins = SaveManager::Exists(world_) ? SaveManager::Instance(world_).GetPlayerMoney() : 0;
-    ff::log::info("autoplay: the run is over: {} game{} played ({}); {} coins; {:.1f} s of game time",
+    const std::string stop =
+        stoppedAt_.empty() ? "" : fmt::format("; stopped at \"{}\", which it cannot play yet", stoppedAt_);
+    ff::log::info("autoplay: the run is over: {} game{} played ({}); {} coins; {:.1f} s of game time{}",
                   games_.size(), games_.size() == 1 ? "" : "s", results.empty() ? "none started" : results,
-                  coins, world_.time().time());
+                  coins, world_.time().time(), stop);
 }
 
 void AutoplayAgent::act() {
@@ -113,7 +121,8 @@ void AutoplayAgent::act() {
     if (!UIManager::Exists(world_)) return;
     UIManager& ui = UIManager::Instance(world_);
     if (handlePopups(ui) || handleStartScreen(ui)) return;
-    playRedLight(ui);
+    if (sceneName_ == "WoodenMan") playRedLight(ui);
+    if (sceneName_ == "BuckleSugar") playCandy(ui);
 }
 
 // A scene instance ends when its name changes or when every root it had is gone (a retry
@@ -160,7 +169,7 @@ bool AutoplayAgent::handleStartScreen(UIManager& ui) {
         lift("the start screen is up");
         return true;
     }
-    if (sceneName_ != kFirstScene) {
+    if (!canPlay(sceneName_)) {
         // A player's look at the start screen first: the coins just claimed count up there.
         const double now = ff::ticksToSeconds(world_.time().unscaledTime);
         if (!lookingSince_) lookingSince_ = now;
@@ -168,6 +177,7 @@ bool AutoplayAgent::handleStartScreen(UIManager& ui) {
         ff::log::info("autoplay: cannot play \"{}\" yet; stopping", sceneName_);
         world_.service<ff::StopRequest>().request("autoplay cannot play \"" + sceneName_ + "\" yet");
         stopped_ = true;
+        stoppedAt_ = sceneName_;
         return true;
     }
     if (tap(ui, kStartButton)) {
@@ -181,7 +191,7 @@ bool AutoplayAgent::handleStartScreen(UIManager& ui) {
 // Run on green only: the finger goes down when the green light is the only one lit and comes
 // up as soon as anything else shows, well before the warden's grace time after the turn ends.
 void AutoplayAgent::playRedLight(UIManager& ui) {
-    const bool racing = startTapped_ && sceneName_ == kFirstScene &&
+    const bool racing = startTapped_ &&
                         [&] {
                             const ff::UiView* view = UIManager::LookUp(ui.uIViewDic, kRedLightView);
                             return view && view->isShown();

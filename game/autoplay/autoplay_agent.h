@@ -1,12 +1,14 @@
 // The autoplay agent: plays the game the way a player's finger would, by queuing pointer
 // presses, moves and releases into the engine's input queue at the start of each frame. It only
 // reads what the screen shows (the active scene, which views and popups are up, the colours of
-// the red-light game's lights, where buttons are) and never calls game code or sets its state.
+// the red-light game's lights, where buttons are, where the candy's pieces lie on the screen)
+// and never calls game code or sets its state.
 #pragma once
 
 #include "engine/core/event.h"
 #include "engine/scene/handle.h"
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
 #include <memory>
@@ -57,6 +59,8 @@ private:
     // True when the start screen is up (so nothing else is done this frame).
     bool handleStartScreen(UIManager& ui);
     void playRedLight(UIManager& ui);
+    // Holds the finger over the candy's ring pieces one by one (autoplay_candy.cpp).
+    void playCandy(UIManager& ui);
 
     // Presses the registered button at its centre when the event system would hand the press
     // to it there; its release follows next frame. False when it cannot be tapped yet.
@@ -78,6 +82,9 @@ private:
     std::optional<PendingTap> pendingTap_;             // pressed last frame, released this one
     std::optional<glm::vec2> holding_;                 // where the finger is held down
     bool stopped_ = false;
+    std::string stoppedAt_;                            // the scene it could not play
+    std::optional<glm::mat4> lastCameraPose_;          // the candy game's camera, last frame
+    ff::Ref<ff::GameObject> candyTarget_;              // the ring piece the finger is on
     std::optional<double> lookingSince_;  // real seconds; at the start screen of a game it cannot play
     std::vector<Game> games_;  // one for each start tapped, in order
 };
