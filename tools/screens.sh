@@ -2,8 +2,10 @@
 # Plays the game offscreen through the automation interface and writes a PNG of every screen a
 # player reaches under build/screens/: the loading screen, the red-light race's start screen,
 # the race with runners caught in view, the finish, the victory effect and popup, the defeat
-# popup and the next game's start screen, the claimed coins counting up. FIVEFOLD_EXE picks
-# another build of the game; SEED another seed (3 by default).
+# popup; the candy game's start screen, the carving under way, its win cut-scene and victory
+# popup, its lose cut-scene and defeat popup; and the next game's start screen, the claimed
+# coins counting up. FIVEFOLD_EXE picks another build of the game; SEED another seed (3 by
+# default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${FIVEFOLD_EXE:-}
@@ -89,14 +91,25 @@ shot 05-victory-effect
 shown "UIPopup - Victory"
 settle 10
 shot 06-victory-popup
-# The agent claims, looks at the next game's start screen while the coins count up, and stops
-# there (a game it cannot play yet), which ends the run.
+# The agent claims and carves the candy: the ring half gone, the win's celebration and popup.
 scene_is BuckleSugar
+logged "autoplay: carving the ring"
+settle 150
+shot 09-candy-carving
+step_until '{"cmd":"find","component":"ParticleEmitter"}' '"Confetti' "the candy's victory effect"
+settle 60
+shot 10-candy-win
+shown "UIPopup - Victory"
+settle 10
+shot 11-candy-victory-popup
+# It claims again, looks at the next game's start screen while the coins count up, and stops
+# there (a game it cannot play yet), which ends the run.
+scene_is TugOfWar
 shown "View - Main Menu"
 settle 20
-shot 08-next-game-coins-counting
+shot 14-next-game-coins-counting
 settle 80
-shot 09-next-game-start-screen
+shot 15-next-game-start-screen
 while [[ -v GAME[1] ]] && echo '{"cmd":"step","frames":10}' >&"${GAME[1]}" &&
   IFS= read -r answer <&"${GAME[0]}"; do :; done
 wait "$game_pid"
@@ -114,5 +127,30 @@ ask '{"cmd":"pointer","action":"down","x":270,"y":300}'
 shown "UIPopup - Defeat"
 settle 40
 shot 07-defeat-popup
+end_game
+
+# A lost candy game: the start screen once the camera has settled on the candy, then a finger
+# on the shape.
+start_game --save "$out/candy.db"
+ask '{"cmd":"save","key":"PlayingSceneName","set":"BuckleSugar"}'
+scene_is BuckleSugar
+shown "View - Main Menu"
+settle 200
+shot 08-candy-start-screen
+ask '{"cmd":"click","name":"UIButton - tap to start"}'
+ask '{"cmd":"find","tag":"NegativeTarget"}'
+piece=$(sed -E 's/.*"objects":\["([^"]*)".*/\1/' <<<"$answer")
+ask "{\"cmd\":\"object\",\"name\":\"$piece\"}"
+at=$(sed -E 's/.*"screen":\{([^}]*)\}.*/\1/' <<<"$answer")
+x=$(sed -E 's/.*"x":([-0-9.e+]+).*/\1/' <<<"$at")
+y=$(sed -E 's/.*"y":([-0-9.e+]+).*/\1/' <<<"$at")
+ask "{\"cmd\":\"pointer\",\"action\":\"down\",\"x\":$x,\"y\":$y}"
+settle 10
+ask "{\"cmd\":\"pointer\",\"action\":\"up\",\"x\":$x,\"y\":$y}"
+settle 120
+shot 12-candy-loss
+shown "UIPopup - Defeat"
+settle 40
+shot 13-candy-defeat-popup
 end_game
 echo "screens: done; the game's log is $out/game.log"
