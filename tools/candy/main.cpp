@@ -50,7 +50,11 @@ struct At {
     }
 };
 
-std::string shown(double value) { return json(value).dump(); }
+// A whole number without the decimal point the JSON library would give it.
+std::string shown(double value) {
+    if (value == std::floor(value) && std::abs(value) < 1e15) return std::to_string(static_cast<long long>(value));
+    return json(value).dump();
+}
 
 json readJson(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -211,7 +215,7 @@ struct Candy {
 };
 
 // A finer grid would make thousands of boxes for the game to ray-cast and simulate.
-constexpr double kMostCellsPerRadius = 20.0;
+constexpr int kMostCellsPerRadius = 20;
 
 Candy candy(const json& value, const At& at) {
     checkKeys(value, {"file", "name", "radius", "cell", "gap", "thickness", "colors", "add"}, {"cut"}, at);
@@ -228,7 +232,7 @@ Candy candy(const json& value, const At& at) {
     c.radius = above(value["radius"], 0.0, at / "radius");
     c.cell = above(value["cell"], 0.0, at / "cell");
     if (c.radius / c.cell > kMostCellsPerRadius)
-        (at / "cell").fail("expected at least 1/" + shown(kMostCellsPerRadius) + " of the radius (" +
+        (at / "cell").fail("expected at least 1/" + std::to_string(kMostCellsPerRadius) + " of the radius (" +
                            shown(c.radius / kMostCellsPerRadius) + "), got " + shown(c.cell));
     c.gap = number(value["gap"], at / "gap");
     if (!(c.gap >= 0.0 && c.gap < c.cell))
