@@ -224,7 +224,7 @@ Candy candy(const json& value, const At& at) {
     for (auto [key, out] : {std::pair{"file", &c.file}, {"name", &c.name}}) {
         expectKind(value[key], json::value_t::string, at / key);
         *out = value[key].get<std::string>();
-        if (out->empty()) (at / key).fail("expected a name, got \"\"");
+        if (out->empty()) (at / key).fail("expected a non-empty string, got \"\"");
     }
     const fs::path file(c.file);
     if (file.is_absolute() || file.lexically_normal().string().starts_with(".."))
@@ -248,6 +248,49 @@ Candy candy(const json& value, const At& at) {
     return c;
 }
 
+// Slack for the grid's arithmetic: a point on a boundary counts as the designer drew it.
+constexpr double kSlack = 1e-9;
+
+// The shape sampled at the points of the grid, whose middle point is the disc's centre, so a
+// shape symmetric about an axis is carved the same on both sides of it.
+struct Grid {
+    int half = 0;  // points from the centre to the edge
+    double cell = 0.0;
+    std::vector<char> inShape;  // by row, then column
+
+    int side() const { return 2 * half + 1; }
+    double centre(int index) const { return (index - half) * cell; }
+    bool shapeAt(int row, int col) const {
+        return row >= 0 && row < side() && col >= 0 && col < side() && inShape[row * side() + col];
+    }
+};
+
+// The shape stays two cells inside the edge, so every piece around it lies on the disc and the
+// ring closes: a piece of the shape is never a neighbour of the filler.
+Grid sampleShape(const Candy& c) {
+    Grid grid{static_cast<int>(std::floor(c.radius / c.cell + kSlack)), c.cell, {}};
+    const double reach = c.radius - 2.0 * c.cell;
+    for (int row = 0; row < grid.side(); ++row)
+        for (int col = 0; col < grid.side(); ++col) {
+            const Point p{grid.centre(col), grid.centre(row)};
+            grid.inShape.push_back(c.shape.contains(p));
+            const double distance = std::hypot(p.u, p.v);
+            if (grid.inShape.back() && distance > reach + kSlack)
+                c.at.fail("candy \"" + c.name + "\": the shape reaches within two cells of the disc's edge (at "
+                          "piece " + std::to_string(row) + "," + std::to_string(col) + ", " + shown(distance) +
+                          " m from the centre; expected at most " + shown(reach) + ")");
+        }
+    return grid;
+}
+
+Kind kindAt(const Grid& grid, int row, int col) {
+    if (grid.shapeAt(row, col)) return Kind::Shape;
+    for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc)
+            if (grid.shapeAt(row + dr, col + dc)) return Kind::Ring;
+    return Kind::Filler;
+}
+
 struct Piece {
     int row = 0;
     int col = 0;
@@ -256,42 +299,13 @@ struct Piece {
     Kind kind = Kind::Filler;
 };
 
-// The grid's centre piece sits on the disc's centre, so a shape symmetric about an axis is
-// carved the same on both sides of it.
 std::vector<Piece> carve(const Candy& c) {
-    const int half = static_cast<int>(std::floor(c.radius / c.cell + 1e-9));
-    const int side = 2 * half + 1;
-    auto centre = [&](int index) { return (index - half) * c.cell; };
-    std::vector<char> inShape(side * side);
-    // The shape stays this far inside the edge, so every piece around it lies on the disc and
-    // the ring closes; a piece of the shape is never a neighbour of the filler.
-    const double reach = c.radius - 2.0 * c.cell;
-    for (int row = 0; row < side; ++row)
-        for (int col = 0; col < side; ++col) {
-            const Point p{centre(col), centre(row)};
-            inShape[row * side + col] = c.shape.contains(p);
-            const double distance = std::hypot(p.u, p.v);
-            if (inShape[row * side + col] && distance > reach + 1e-9)
-                c.at.fail("candy \"" + c.name + "\": the shape reaches within two cells of the disc's edge (at "
-                          "piece " + std::to_string(row) + "," + std::to_string(col) + ", " +
-                          shown(distance) + " m from the centre; expected at most " + shown(reach) + ")");
-        }
-    auto shapeAt = [&](int row, int col) {
-        return row >= 0 && row < side && col >= 0 && col < side && inShape[row * side + col];
-    };
+    const Grid grid = sampleShape(c);
     std::vector<Piece> pieces;
-    for (int row = 0; row < side; ++row)
-        for (int col = 0; col < side; ++col) {
-            const Piece piece{row, col, centre(col), centre(row), Kind::Filler};
-            if (std::hypot(piece.x, piece.z) > c.radius + 1e-9) continue;
-            pieces.push_back(piece);
-            if (shapeAt(row, col)) {
-                pieces.back().kind = Kind::Shape;
-                continue;
-            }
-            for (int dr = -1; dr <= 1; ++dr)
-                for (int dc = -1; dc <= 1; ++dc)
-                    if (shapeAt(row + dr, col + dc)) pieces.back().kind = Kind::Ring;
+    for (int row = 0; row < grid.side(); ++row)
+        for (int col = 0; col < grid.side(); ++col) {
+            const Piece piece{row, col, grid.centre(col), grid.centre(row), kindAt(grid, row, col)};
+            if (std::hypot(piece.x, piece.z) <= c.radius + kSlack) pieces.push_back(piece);
         }
     // With a piece of shape there is a ring: the shape's rightmost piece has one to its right.
     if (std::none_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.kind == Kind::Shape; }))
