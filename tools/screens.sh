@@ -132,6 +132,7 @@ end_game
 # A lost candy game: the start screen once the camera has settled on the candy, then a finger
 # on the shape.
 start_game --save "$out/candy.db"
+ask '{"cmd":"save","key":"PlayingLevel","set":1}'
 ask '{"cmd":"save","key":"PlayingSceneName","set":"BuckleSugar"}'
 scene_is BuckleSugar
 shown "View - Main Menu"

@@ -84,6 +84,7 @@ private:
     bool stopped_ = false;
     std::string stoppedAt_;                            // the scene it could not play
     std::optional<glm::mat4> lastCameraPose_;          // the candy game's camera, last frame
+    double cameraStillSince_ = 0.0;                    // real seconds; since that pose was first seen
     ff::Ref<ff::GameObject> candyTarget_;              // the ring piece the finger is on
     std::optional<double> lookingSince_;  // real seconds; at the start screen of a game it cannot play
     std::vector<Game> games_;  // one for each start tapped, in order

@@ -23,6 +23,9 @@ namespace fivefold {
 namespace {
 
 constexpr const char* kCandyView = "View - BuckleSugar";
+// A cut-scene may hold its camera still for a moment between moves; a view that has not moved
+// for this long has settled.
+constexpr double kSettledSeconds = 0.5;
 
 struct OnScreen {
     ff::GameObject* piece = nullptr;
@@ -60,9 +63,10 @@ void AutoplayAgent::playCandy(UIManager& ui) {
     // A finger held while the view still moves would slide over other pieces, the shape's too:
     // like a player, the agent waits for the camera to settle.
     const glm::mat4 pose = camera->transform().worldMatrix();
-    const bool settledView = lastCameraPose_ == pose;
+    const double now = ff::ticksToSeconds(world_.time().unscaledTime);
+    if (lastCameraPose_ != pose) cameraStillSince_ = now;
     lastCameraPose_ = pose;
-    if (!settledView) {
+    if (now - cameraStillSince_ < kSettledSeconds) {
         if (holding_) lift("the view is moving");
         return;
     }

@@ -18,6 +18,7 @@ namespace {
 TEST(CandyRound, AFullRoundFromTheStartButtonToTheNextGame) {
     fftest::TempDir dir;
     fftest::Process p(fftest::gameArgs(dir / "save.db", {"--control", "--seed", "5"}));
+    ask(p, {{"cmd", "save"}, {"key", "PlayingLevel"}, {"set", 1}});
     ask(p, {{"cmd", "save"}, {"key", "PlayingSceneName"}, {"set", "BuckleSugar"}});
     ask(p, {{"cmd", "advance"}, {"seconds", 8.0}});  // boot, then the camera settles on the candy
     ASSERT_EQ(ask(p, {{"cmd", "scene"}})["name"], "BuckleSugar");
@@ -64,6 +65,7 @@ TEST(CandyRound, AFullRoundFromTheStartButtonToTheNextGame) {
 TEST(CandyRound, TouchingTheShapeLosesAndTheDefeatPopupLeadsOnToo) {
     fftest::TempDir dir;
     fftest::Process p(fftest::gameArgs(dir / "save.db", {"--control", "--seed", "5"}));
+    ask(p, {{"cmd", "save"}, {"key", "PlayingLevel"}, {"set", 1}});
     ask(p, {{"cmd", "save"}, {"key", "PlayingSceneName"}, {"set", "BuckleSugar"}});
     ask(p, {{"cmd", "advance"}, {"seconds", 8.0}});
     ASSERT_EQ(ask(p, {{"cmd", "click"}, {"name", "UIButton - tap to start"}})["ok"], true);
