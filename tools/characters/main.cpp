@@ -9,6 +9,11 @@
 // trigger and behaviour). Every hat of the store's catalogue must have a model and every model a
 // catalogue entry: a hat the player can buy but never see would be a silent fault.
 //
+// A character that is no crowd member or player (the candy game's guard) keeps the base's bones,
+// so the character controller drives it, but looks its own: "colors" repaints named body parts,
+// "attach" adds objects (a cap, a blaster) under named body objects. Without "anchorTag" it
+// carries no hats, so the cosmetics never dress it; without "file" it is written into scenes only.
+//
 // A scene cannot copy a template into itself, so a character that a scene holds as an object
 // (the red-light player) is written into the scene: the described object keeps its name, tag,
 // placement, its own components and its own children (a marker), and takes the character's root
@@ -121,11 +126,57 @@ void writeIfChanged(const fs::path& path, const std::string& contents) {
     writeAtomically(path, contents);
 }
 
+// The one object of the body named `name`; a look that names a part the base lacks (or has twice)
+// would silently leave the character half dressed.
+json& bodyPart(json& root, const std::string& name, const std::string& where) {
+    std::vector<json*> found;
+    collectNamed(root, name, found);
+    if (found.size() != 1)
+        throw Failure(where + ": expected one body object named \"" + name + "\", found " +
+                      std::to_string(found.size()));
+    return *found.front();
+}
+
+// "colors": {part: [r, g, b, a]} replaces the colour of each part's MeshRenderer.
+void repaint(json& root, const json& character, const std::string& where) {
+    if (!character.contains("colors")) return;
+    for (const auto& [name, color] : member(character, "colors", json::value_t::object, where).items()) {
+        const std::string at = where + "/colors/" + name;
+        if (!color.is_array() || color.size() != 4)
+            throw Failure(at + ": expected a colour [r, g, b, a]");
+        json& object = bodyPart(root, name, at);
+        json* renderer = nullptr;
+        if (auto it = object.find("components"); it != object.end() && it->is_array())
+            for (json& component : *it)
+                if (component.value("type", "") == "MeshRenderer") renderer = &component;
+        if (!renderer) throw Failure(at + ": the body object has no MeshRenderer to repaint");
+        (*renderer)["fields"]["color"] = color;
+    }
+}
+
+// "attach": {part: [objects]} adds the objects after the part's own children.
+void attach(json& root, const json& character, const std::string& where) {
+    if (!character.contains("attach")) return;
+    for (const auto& [name, objects] : member(character, "attach", json::value_t::object, where).items()) {
+        const std::string at = where + "/attach/" + name;
+        if (!objects.is_array()) throw Failure(at + ": expected a list of objects");
+        json& children = bodyPart(root, name, at)["children"];
+        if (!children.is_array()) children = json::array();
+        for (const json& object : objects) {
+            if (!object.is_object() || !object.contains("name"))
+                throw Failure(at + ": expected objects with a \"name\"");
+            children.push_back(object);
+        }
+    }
+}
+
 // The character's own additions to its root: a tag and components after the base's.
 void addRootExtras(json& root, const json& character, const std::string& where) {
     for (const auto& [key, value] : character.items())
-        if (key != "file" && key != "name" && key != "anchorTag" && key != "tag" && key != "components")
-            throw Failure(where + "/" + key + ": unknown key (known: file, name, anchorTag, tag, components)");
+        if (key != "file" && key != "name" && key != "anchorTag" && key != "tag" && key != "components" &&
+            key != "colors" && key != "attach")
+            throw Failure(where + "/" + key +
+                          ": unknown key (known: file, name, anchorTag, tag, components, colors, attach)");
     if (character.contains("tag")) root["tag"] = text(character, "tag", where);
     if (!character.contains("components")) return;
     const json& extra = member(character, "components", json::value_t::array, where);
@@ -134,8 +185,6 @@ void addRootExtras(json& root, const json& character, const std::string& where) 
     for (const json& component : extra) components.push_back(component);
 }
 
-// Writes a built character into the described scene object (see the file comment). Running it
-// again gives the same file: the character's root components replace their earlier copies.
 // body's list under member, then the items of object's list whose key no item of body's has.
 json bodyFirst(const json& body, const json& object, const char* member, const char* key) {
     std::set<std::string> taken;
@@ -149,6 +198,28 @@ json bodyFirst(const json& body, const json& object, const char* member, const c
     return merged;
 }
 
+// Ids are per file, so two characters in one scene would declare the base's ids twice: a body
+// written into a scene takes ids scoped by its object's name, and its references follow them.
+void collectIds(const json& object, std::set<std::string>& ids) {
+    if (auto it = object.find("id"); it != object.end() && it->is_string()) ids.insert(it->get<std::string>());
+    if (auto it = object.find("children"); it != object.end() && it->is_array())
+        for (const json& child : *it) collectIds(child, ids);
+}
+
+void scopeIds(json& value, const std::set<std::string>& ids, const std::string& scope) {
+    if (value.is_array()) {
+        for (json& item : value) scopeIds(item, ids, scope);
+        return;
+    }
+    if (!value.is_object()) return;
+    for (const char* key : {"id", "object"})
+        if (auto it = value.find(key); it != value.end() && it->is_string() && ids.count(it->get<std::string>()))
+            *it = scope + "/" + it->get<std::string>();
+    for (auto& [key, member] : value.items()) scopeIds(member, ids, scope);
+}
+
+// Writes a built character into the described scene object (see the file comment). Running it
+// again gives the same file: the character's root components replace their earlier copies.
 void placeInScene(const json& entry, const std::map<std::string, json>& built, const fs::path& dataDir,
                   const std::string& where) {
     if (!entry.is_object()) throw Failure(where + ": expected an object");
@@ -159,7 +230,7 @@ void placeInScene(const json& entry, const std::map<std::string, json>& built, c
     auto character = built.find(characterName);
     if (character == built.end())
         throw Failure(where + "/character: no character named \"" + characterName + "\" is described");
-    const json& body = character->second;
+    json body = character->second;
 
     const fs::path scenePath = dataDir / text(entry, "scene", where);
     json scene = readJson(scenePath);
@@ -171,6 +242,9 @@ void placeInScene(const json& entry, const std::map<std::string, json>& built, c
         throw Failure(scenePath.string() + ": expected one object named \"" + objectName + "\", found " +
                       std::to_string(found.size()));
     json& object = *found.front();
+    std::set<std::string> ids;
+    collectIds(body, ids);
+    scopeIds(body, ids, objectName);
 
     // The body's components and children first; the scene's own (a marker, a prop in hand)
     // stay beside them unless the body has one of the same type or name.
@@ -215,19 +289,20 @@ void run(const fs::path& descriptionPath, const fs::path& dataDir) {
         member(character, "template", json::value_t::object, basePath.string());
         json& root = character["template"];
         root["name"] = text(characters[i], "name", where);
-        std::vector<json*> anchors;
-        collectNamed(root, anchorName, anchors);
-        if (anchors.size() != 1)
-            throw Failure(basePath.string() + ": expected one object named \"" + anchorName +
-                          "\", found " + std::to_string(anchors.size()));
-        json& anchor = *anchors.front();
-        anchor["tag"] = text(characters[i], "anchorTag", where);
-        json& children = anchor["children"];
-        if (!children.is_array()) children = json::array();
-        for (const json& hat : hats) children.push_back(hat);
+        if (characters[i].contains("anchorTag")) {
+            json& anchor = bodyPart(root, anchorName, basePath.string());
+            anchor["tag"] = text(characters[i], "anchorTag", where);
+            json& children = anchor["children"];
+            if (!children.is_array()) children = json::array();
+            for (const json& hat : hats) children.push_back(hat);
+        }
         addRootExtras(root, characters[i], where);
-        writeAtomically(dataDir / text(characters[i], "file", where), character.dump(1) + "\n");
-        built[root["name"].get<std::string>()] = root;
+        repaint(root, characters[i], where);
+        attach(root, characters[i], where);
+        if (characters[i].contains("file"))
+            writeAtomically(dataDir / text(characters[i], "file", where), character.dump(1) + "\n");
+        if (!built.emplace(root["name"].get<std::string>(), root).second)
+            throw Failure(where + ": character \"" + root["name"].get<std::string>() + "\" is described twice");
     }
 
     if (description.contains("sceneObjects")) {
