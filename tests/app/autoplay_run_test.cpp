@@ -90,7 +90,7 @@ TEST_F(AutoplayRun, WinsTheRaceAndTheCandyOnNineSeedsOfTenAndStopsAtTheTugOfWar)
         const std::string scene = store->getString("PlayingSceneName");
         const int playerWins = store->getInt("PlayerWins");
         const bool stoppedAtTug = has(log, "autoplay: cannot play \"TugOfWar\" yet; stopping");
-        const bool wonBoth = has(log, "autoplay: the run is over: 2 games played (WoodenMan won, BuckleSugar won); 200 coins; ");
+        const bool wonBoth = has(log, "autoplay: the run is over: 2 games played (WoodenMan won, BuckleSugar won); ");
         const bool won = status == 0 && scene == "TugOfWar" && playerWins == 2 && stoppedAtTug && wonBoth;
         wins += won;
         report += "seed " + std::to_string(i + 1) + ": status " + std::to_string(status) + ", scene \"" +

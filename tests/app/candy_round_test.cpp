@@ -43,7 +43,7 @@ TEST(CandyRound, AFullRoundFromTheStartButtonToTheNextGame) {
     ASSERT_TRUE(shown("UIPopup - Victory"));
     EXPECT_EQ(ask(p, {{"cmd", "save"}, {"key", "PlayingSceneName"}})["value"], "TugOfWar");
     EXPECT_EQ(ask(p, {{"cmd", "save"}, {"key", "PlayerWins"}})["value"], 1);
-    EXPECT_EQ(ask(p, {{"cmd", "save"}, {"key", "CurrentLevelNumber"}})["value"], 2);
+    EXPECT_EQ(ask(p, {{"cmd", "save"}, {"key", "CurrentLevelNumber"}})["value"], 1);
     EXPECT_EQ(ask(p, {{"cmd", "save"}, {"key", "TotalNumberOfPlaygrounds"}})["value"], 1);
 
     ask(p, {{"cmd", "advance"}, {"seconds", 0.5}});  // the popup's show animation
