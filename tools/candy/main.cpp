@@ -10,33 +10,29 @@
 //
 // The build runs the tool whenever the description changes; a template is rewritten only when
 // its contents change. Every candy is checked before any file is written.
+#include "tools/common/data_files.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iostream>
-#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-struct Failure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using fivefold::tools::Failure;
+using fivefold::tools::readJson;
+using fivefold::tools::writeIfChanged;
 
 // A place in the description: its file and a JSON pointer into it.
 struct At {
@@ -54,16 +50,6 @@ struct At {
 std::string shown(double value) {
     if (value == std::floor(value) && std::abs(value) < 1e15) return std::to_string(static_cast<long long>(value));
     return json(value).dump();
-}
-
-json readJson(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Failure(path.string() + ": cannot be read");
-    try {
-        return json::parse(in);
-    } catch (const json::parse_error& e) {
-        throw Failure(path.string() + ": not valid JSON: " + e.what());
-    }
 }
 
 void expectKind(const json& value, json::value_t kind, const At& at) {
@@ -336,27 +322,6 @@ json candyTemplate(const Candy& c) {
     return {{"template", {{"name", c.name}, {"children", children}}}};
 }
 
-// Whole or not at all: a reader (another build, a running test) never sees half a file.
-void writeAtomically(const fs::path& path, const std::string& contents) {
-    fs::create_directories(path.parent_path());
-    fs::path temporary = path;
-    temporary += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << contents;
-        if (!out.flush()) throw Failure(temporary.string() + ": cannot be written");
-    }
-    fs::rename(temporary, path);
-}
-
-// An unchanged template keeps its time stamp, so nothing that reads it is redone.
-void writeIfChanged(const fs::path& path, const std::string& contents) {
-    std::ifstream in(path, std::ios::binary);
-    if (in && std::string(std::istreambuf_iterator<char>(in), {}) == contents) return;
-    in.close();
-    writeAtomically(path, contents);
-}
-
 void run(const fs::path& descriptionPath, const fs::path& dataDir) {
     const At root{descriptionPath.string(), ""};
     const json description = readJson(descriptionPath);
@@ -379,16 +344,4 @@ void run(const fs::path& descriptionPath, const fs::path& dataDir) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: fivefold_candies DESCRIPTION DATA_DIR\n";
-        return 2;
-    }
-    try {
-        run(argv[1], argv[2]);
-    } catch (const std::exception& e) {
-        std::cerr << "fivefold_candies: " << e.what() << '\n';
-        return 1;
-    }
-    return 0;
-}
+int main(int argc, char** argv) { return fivefold::tools::runWriter("fivefold_candies", argc, argv, run); }

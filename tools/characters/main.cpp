@@ -19,14 +19,12 @@
 // placement, its own components and its own children (a marker), and takes the character's root
 // components and body in front of them; the scene is rewritten only when that changes it. The
 // build runs the tool whenever the description, the base or the catalogue changes.
+#include "tools/common/data_files.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -34,26 +32,15 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-struct Failure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-json readJson(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Failure(path.string() + ": cannot be read");
-    try {
-        return json::parse(in);
-    } catch (const json::parse_error& e) {
-        throw Failure(path.string() + ": not valid JSON: " + e.what());
-    }
-}
+using fivefold::tools::Failure;
+using fivefold::tools::readJson;
+using fivefold::tools::writeAtomically;
+using fivefold::tools::writeIfChanged;
 
 // The member must be there and of the wanted kind.
 const json& member(const json& object, const std::string& key, json::value_t kind,
@@ -102,28 +89,6 @@ std::set<std::string> catalogueHats(const json& catalogue, const std::string& wh
             names.insert(text(items[k], "Sprite", at + "/storeItemList/" + std::to_string(k)));
     }
     return names;
-}
-
-// Whole or not at all: a reader (another build, a running test) never sees half a file.
-void writeAtomically(const fs::path& path, const std::string& contents) {
-    fs::create_directories(path.parent_path());
-    fs::path temporary = path;
-    temporary += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << contents;
-        if (!out.flush()) throw Failure(temporary.string() + ": cannot be written");
-    }
-    fs::rename(temporary, path);
-}
-
-// A scene is hand-edited and no output of the build step: it keeps its time stamp unless the
-// character in it changed.
-void writeIfChanged(const fs::path& path, const std::string& contents) {
-    std::ifstream in(path, std::ios::binary);
-    if (in && std::string(std::istreambuf_iterator<char>(in), {}) == contents) return;
-    in.close();
-    writeAtomically(path, contents);
 }
 
 // The one object of the body named `name`; a look that names a part the base lacks (or has twice)
@@ -314,16 +279,4 @@ void run(const fs::path& descriptionPath, const fs::path& dataDir) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: fivefold_characters DESCRIPTION DATA_DIR\n";
-        return 2;
-    }
-    try {
-        run(argv[1], argv[2]);
-    } catch (const std::exception& e) {
-        std::cerr << "fivefold_characters: " << e.what() << '\n';
-        return 1;
-    }
-    return 0;
-}
+int main(int argc, char** argv) { return fivefold::tools::runWriter("fivefold_characters", argc, argv, run); }
