@@ -21,6 +21,7 @@ void registerGame(ff::GameDefinition& game) {
     registerMonetize(game);
     registerRedLight(game.types);
     registerCandy(game.types);
+    registerTugOfWar(game.types);
     registerAutoplay(game);
     addEventsSubcommand(game);
 }

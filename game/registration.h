@@ -26,6 +26,8 @@ void registerPresentation(ff::GameDefinition& game);
 void registerRedLight(ff::TypeRegistry& types);
 // games/candy/: the candy round and its carving
 void registerCandy(ff::TypeRegistry& types);
+// games/tugofwar/: the tug of war
+void registerTugOfWar(ff::TypeRegistry& types);
 // autoplay/: the agent that plays --autoplay runs
 void registerAutoplay(ff::GameDefinition& game);
 

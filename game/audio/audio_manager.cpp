@@ -18,6 +18,14 @@ void StopEffect(const ff::World& world) {
     if (AudioManager::Exists(world)) AudioManager::Instance(world).StopEffectAudio();
 }
 
+void PlayMusic(const ff::World& world, const std::string& audioName) {
+    if (AudioManager::Exists(world)) AudioManager::Instance(world).PlayBackgroundMusic(audioName);
+}
+
+void StopMusic(const ff::World& world) {
+    if (AudioManager::Exists(world)) AudioManager::Instance(world).StopBackgroundMusic();
+}
+
 void AudioManager::CreationHook() {
     backgroundMusicAudioSource = gameObject().addComponent<ff::AudioSource>();
     effectAudioSource = gameObject().addComponent<ff::AudioSource>();

@@ -43,9 +43,11 @@ private:
     ff::Task<void> PlayEffectAudioRoutine(std::string audioName);
 };
 
-// The effect requests of the mini-games: a world without the sound manager (a game scene tested
+// The sound requests of the mini-games: a world without the sound manager (a game scene tested
 // on its own) stays silent instead of failing.
 void PlayEffect(const ff::World& world, const std::string& audioName);
 void StopEffect(const ff::World& world);
+void PlayMusic(const ff::World& world, const std::string& audioName);
+void StopMusic(const ff::World& world);
 
 }  // namespace fivefold
