@@ -67,7 +67,7 @@ bool isMiniGame(const std::string& scene) {
 }
 
 // The games the agent knows how to play.
-constexpr const char* kPlayable[] = {"WoodenMan", "BuckleSugar"};
+constexpr const char* kPlayable[] = {"WoodenMan", "BuckleSugar", "TugOfWar"};
 bool canPlay(const std::string& scene) {
     return std::find(std::begin(kPlayable), std::end(kPlayable), scene) != std::end(kPlayable);
 }
@@ -123,6 +123,7 @@ void AutoplayAgent::act() {
     if (handlePopups(ui) || handleStartScreen(ui)) return;
     if (sceneName_ == "WoodenMan") playRedLight(ui);
     if (sceneName_ == "BuckleSugar") playCandy(ui);
+    if (sceneName_ == "TugOfWar") playTugOfWar(ui);
 }
 
 // A scene instance ends when its name changes or when every root it had is gone (a retry
@@ -138,6 +139,7 @@ void AutoplayAgent::noteScene() {
     for (ff::GameObject* root : world_.roots())
         if (!root->survivesSceneLoad()) sceneRoots_.emplace_back(root);
     startTapped_ = false;
+    tugTapping_ = false;
     if (!name.empty()) ff::log::info("autoplay: scene \"{}\" is up", name);
 }
 

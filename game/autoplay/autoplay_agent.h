@@ -61,6 +61,8 @@ private:
     void playRedLight(UIManager& ui);
     // Holds the finger over the candy's ring pieces one by one (autoplay_candy.cpp).
     void playCandy(UIManager& ui);
+    // Taps at a steady quick rate while the pull runs (autoplay_tug.cpp).
+    void playTugOfWar(UIManager& ui);
 
     // Presses the registered button at its centre when the event system would hand the press
     // to it there; its release follows next frame. False when it cannot be tapped yet.
@@ -86,6 +88,7 @@ private:
     std::optional<glm::mat4> lastCameraPose_;          // the candy game's camera, last frame
     double cameraStillSince_ = 0.0;                    // real seconds; since that pose was first seen
     ff::Ref<ff::GameObject> candyTarget_;              // the ring piece the finger is on
+    bool tugTapping_ = false;                          // said once that it pulls
     std::optional<double> lookingSince_;  // real seconds; at the start screen of a game it cannot play
     std::vector<Game> games_;  // one for each start tapped, in order
 };

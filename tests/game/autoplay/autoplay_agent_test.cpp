@@ -259,7 +259,7 @@ TEST_P(AutoplayStopTest, StopsTheRunOnTheStartScreenOfAGameItCannotPlay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherGames, AutoplayStopTest,
-                         ::testing::Values("TugOfWar", "GlassBridge", "SmashFangBao"));
+                         ::testing::Values("GlassBridge", "SmashFangBao"));
 
 TEST_F(AutoplayAgentTest, AWorldWithoutAStopRequestIsRefused) {
     ff::World bare;
