@@ -3,8 +3,9 @@
 # player reaches under build/screens/: the loading screen, the red-light race's start screen,
 # the race with runners caught in view, the finish, the victory effect and popup, the defeat
 # popup; the candy game's start screen, the carving under way, its win cut-scene and victory
-# popup, its lose cut-scene and defeat popup; and the next game's start screen, the claimed
-# coins counting up. FIVEFOLD_EXE picks another build of the game; SEED another seed (3 by
+# popup, its lose cut-scene and defeat popup; the tug of war's start screen, the pull, the
+# enemy team thrown off after a win, the player's team after a loss; and the next game's start
+# screen, the claimed coins counting up. FIVEFOLD_EXE picks another build of the game; SEED another seed (3 by
 # default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -102,14 +103,22 @@ shot 10-candy-win
 shown "UIPopup - Victory"
 settle 10
 shot 11-candy-victory-popup
+# It claims again and pulls in the tug of war: the pull under way, the enemy team thrown off.
+scene_is TugOfWar
+logged "autoplay: pulling; tapping"
+settle 240
+shot 15-tug-pull
+step_until '{"cmd":"ui","name":"View - tug-of-war"}' '"shown":false' "the end of the pull"
+settle 50
+shot 16-tug-win
 # It claims again, looks at the next game's start screen while the coins count up, and stops
 # there (a game it cannot play yet), which ends the run.
-scene_is TugOfWar
+scene_is GlassBridge
 shown "View - Main Menu"
 settle 20
-shot 14-next-game-coins-counting
+shot 18-next-game-coins-counting
 settle 80
-shot 15-next-game-start-screen
+shot 19-next-game-start-screen
 while [[ -v GAME[1] ]] && echo '{"cmd":"step","frames":10}' >&"${GAME[1]}" &&
   IFS= read -r answer <&"${GAME[0]}"; do :; done
 wait "$game_pid"
@@ -153,5 +162,19 @@ shot 12-candy-loss
 shown "UIPopup - Defeat"
 settle 40
 shot 13-candy-defeat-popup
+end_game
+
+# A lost tug of war: the start screen, then no taps until the bar is empty.
+start_game --save "$out/tug.db"
+ask '{"cmd":"save","key":"PlayingLevel","set":1}'
+ask '{"cmd":"save","key":"PlayingSceneName","set":"TugOfWar"}'
+scene_is TugOfWar
+shown "View - Main Menu"
+settle 30
+shot 14-tug-start-screen
+ask '{"cmd":"click","name":"UIButton - tap to start"}'
+step_until '{"cmd":"ui","name":"View - tug-of-war"}' '"shown":false' "the end of the pull"
+settle 50
+shot 17-tug-loss
 end_game
 echo "screens: done; the game's log is $out/game.log"
