@@ -63,7 +63,7 @@ TEST(TugRound, WithoutTapsTheTeamIsDraggedOffAndLoses) {
     ask(p, {{"cmd", "save"}, {"key", "PlayingSceneName"}, {"set", "TugOfWar"}});
     ask(p, {{"cmd", "advance"}, {"seconds", 6.0}});
     ASSERT_EQ(ask(p, {{"cmd", "click"}, {"name", "UIButton - tap to start"}})["ok"], true);
-    ask(p, {{"cmd", "advance"}, {"seconds", 20.0}});  // 0.5 / (0.1 x 0.3) = 16.7 s, then 1.5 s
+    ask(p, {{"cmd", "advance"}, {"seconds", 20.0}});  // 0.5 / (0.1 x 0.33) = 15.2 s, then 1.5 s
     EXPECT_TRUE(ask(p, {{"cmd", "ui"}, {"name", "UIPopup - Defeat"}})["shown"].get<bool>());
     EXPECT_EQ(ask(p, {{"cmd", "save"}, {"key", "PlayingSceneName"}})["value"], "TugOfWar");
     ask(p, {{"cmd", "quit"}});
