@@ -49,7 +49,8 @@ void FieldCodec<PlaybackSpeed>::read(const nlohmann::json& j, PlaybackSpeed& out
 void Animator::registerType(TypeRegistry& types) {
     registerComponent<Animator>(types, "Animator")
         .field("controller", &Animator::controllerAsset_)
-        .field("speed", &Animator::speed_);
+        .field("speed", &Animator::speed_)
+        .field("startState", &Animator::startState_);
 }
 
 // --- control -----------------------------------------------------------------------------
@@ -58,6 +59,7 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
     if (controller && controller->states.empty())
         throw std::invalid_argument(fmt::format("Animator on '{}': controller {} has no states",
                                                 gameObject().name(), controller->file));
+    const AnimState* start = controller ? startIn(*controller) : nullptr;
     controller_ = std::move(controller);
     bones_.clear();
     rest_.clear();
@@ -77,8 +79,16 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
     if (!missing.empty())
         log::warn("Animator on '{}': {} animates bones that are not below it, skipped: {}",
                   gameObject().name(), controller_->file, fmt::join(missing, ", "));
-    current_ = Playing{&controller_->states.front(), 0.0};
+    current_ = Playing{start, 0.0};
     justStarted_ = true;
+}
+
+const AnimState* Animator::startIn(const AnimatorController& controller) const {
+    if (startState_.empty()) return &controller.states.front();
+    if (const AnimState* state = controller.state(startState_)) return state;
+    throw std::invalid_argument(fmt::format("Animator on '{}': start state \"{}\" is not in {} (states: {})",
+                                            gameObject().name(), startState_, controller.file,
+                                            fmt::join(controller.stateNames(), ", ")));
 }
 
 void Animator::setSpeed(float speed) {

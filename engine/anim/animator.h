@@ -3,10 +3,12 @@
 // (World::phases().beforeLateStep).
 //
 // Scene data: {"type": "Animator", "fields": {"controller": {"asset": "CharacterAnimator"},
-//              "speed": 1}}
+//              "speed": 1, "startState": "Pull"}}
 // The controller named by the field is loaded when the component is created, synchronously
-// through the world's asset store (AssetStore::loadNow), so the animator is in its first state from
-// the frame it appears in.
+// through the world's asset store (AssetStore::loadNow), so the animator is in its start state
+// from the frame it appears in: the state "startState" names, or the controller's first state
+// when it names none. One controller serves every character, and a character that waits in a
+// pose of its own (a tug-of-war team at the rope) starts in it without a frame in another.
 //
 // Timing: a state started by play() shows its start at the next animation step; a cross-fade
 // takes effect at the next step, where it starts with the target at its start and all of the
@@ -40,12 +42,14 @@ struct FieldCodec<PlaybackSpeed> {
 
 class Animator : public Component {
 public:
-    // Registers the component as "Animator" with its fields controller and speed.
+    // Registers the component as "Animator" with its fields controller, speed and startState.
     static void registerType(TypeRegistry& types);
 
     // Binds the bones the controller names below this object (each missing one is skipped,
     // with one warning naming them all), takes their current local transforms as the rest
-    // pose and starts the first state. Nothing leaves the animator inert.
+    // pose and starts the start state. Nothing leaves the animator inert. Throws
+    // std::invalid_argument, changing nothing, for a controller without states or without the
+    // start state the animator names.
     void setController(std::shared_ptr<const AnimatorController> controller);
     const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
 
@@ -104,6 +108,7 @@ private:
     };
 
     const AnimState& requireState(const std::string& name) const;
+    const AnimState* startIn(const AnimatorController& controller) const;
     void step();
     void advance(double ticks);
     void startRequestedBlend();
@@ -112,6 +117,7 @@ private:
 
     AssetRef<AnimatorController> controllerAsset_;
     PlaybackSpeed speed_;
+    std::string startState_;  // empty: the controller's first state
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<Ref<GameObject>> bones_;  // like the controller's bones; empty where missing

@@ -1,7 +1,9 @@
 // The rope: a chain of points between two anchor objects, drawn as cylinder segments on child
 // objects. Disabled, it holds its rest shape (a straight line between the anchors, taken when
 // it was created or disabled). Enabled, it is a verlet chain under gravity with distance
-// constraints, stepped at the fixed rate, its ends pinned to the anchors as they move.
+// constraints, stepped at the fixed rate, its ends pinned to the anchors as they move. Enabling
+// lays it straight between the anchors where they are then: anchors that moved while it lay
+// still (a tug-of-war rope carried along with its teams) must not make the chain snap across.
 #pragma once
 
 #include "engine/scene/component.h"
@@ -41,12 +43,13 @@ public:
     const std::vector<Ref<GameObject>>& segmentObjects() const { return segmentObjects_; }
 
     // Lays the rope straight between the anchors and takes its rest length from their distance.
-    // Creation and disabling do this; call it after changing anchors or segments from code on
+    // Creation, enabling and disabling do this; call it after changing anchors or segments from code on
     // a disabled rope (an enabled one notices such changes by itself).
     void resetToRest();
 
 protected:
     void onCreate() override { resetToRest(); }
+    void onEnable() override { resetToRest(); }
     void onDisable() override { resetToRest(); }
     void fixedStep() override;
     void lateStep() override;  // places the segment objects on the points

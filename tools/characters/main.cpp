@@ -18,7 +18,10 @@
 // (the red-light player) is written into the scene: the described object keeps its name, tag,
 // placement, its own components and its own children (a marker), and takes the character's root
 // components and body in front of them; the scene is rewritten only when that changes it. The
-// build runs the tool whenever the description, the base or the catalogue changes.
+// build runs the tool whenever the description, the base or the catalogue changes. A scene may
+// need its copy of a character to start otherwise than the template: "startState" names the
+// animator state it starts in (a tug-of-war team at the rope), "collidersEnabled": false writes
+// the body's colliders disabled, so a rag-doll pushes nothing until the game enables them.
 #include "tools/common/data_files.h"
 
 #include <nlohmann/json.hpp>
@@ -183,19 +186,46 @@ void scopeIds(json& value, const std::set<std::string>& ids, const std::string& 
     for (auto& [key, member] : value.items()) scopeIds(member, ids, scope);
 }
 
+// The root's Animator starts in the named state rather than the controller's first.
+void setStartState(json& root, const std::string& state, const std::string& where) {
+    if (auto it = root.find("components"); it != root.end() && it->is_array())
+        for (json& component : *it)
+            if (component.value("type", "") == "Animator") {
+                component["fields"]["startState"] = state;
+                return;
+            }
+    throw Failure(where + "/startState: the character's root has no Animator to start in \"" + state + "\"");
+}
+
+// Every collider of the body, the root's included, written enabled or disabled.
+void setCollidersEnabled(json& object, bool enabled) {
+    if (auto it = object.find("components"); it != object.end() && it->is_array())
+        for (json& component : *it) {
+            const std::string type = component.value("type", "");
+            if (type.size() > 8 && type.ends_with("Collider")) component["enabled"] = enabled;
+        }
+    if (auto it = object.find("children"); it != object.end() && it->is_array())
+        for (json& child : *it) setCollidersEnabled(child, enabled);
+}
+
 // Writes a built character into the described scene object (see the file comment). Running it
 // again gives the same file: the character's root components replace their earlier copies.
 void placeInScene(const json& entry, const std::map<std::string, json>& built, const fs::path& dataDir,
                   const std::string& where) {
     if (!entry.is_object()) throw Failure(where + ": expected an object");
     for (const auto& [key, value] : entry.items())
-        if (key != "scene" && key != "object" && key != "character")
-            throw Failure(where + "/" + key + ": unknown key (known: scene, object, character)");
+        if (key != "scene" && key != "object" && key != "character" && key != "startState" &&
+            key != "collidersEnabled")
+            throw Failure(where + "/" + key +
+                          ": unknown key (known: scene, object, character, startState, collidersEnabled)");
     const std::string characterName = text(entry, "character", where);
     auto character = built.find(characterName);
     if (character == built.end())
         throw Failure(where + "/character: no character named \"" + characterName + "\" is described");
     json body = character->second;
+    if (entry.contains("startState")) setStartState(body, text(entry, "startState", where), where);
+    if (entry.contains("collidersEnabled"))
+        setCollidersEnabled(body, member(entry, "collidersEnabled", json::value_t::boolean, where).get<bool>());
 
     const fs::path scenePath = dataDir / text(entry, "scene", where);
     json scene = readJson(scenePath);

@@ -1,5 +1,5 @@
 // Controllers as assets: an animator made from template data has its controller from its first
-// frame, controller files that cannot be used are rejected naming file and JSON path, and an
+// frame and starts in its controller's first state or the one it names, controller files that cannot be used are rejected naming file and JSON path, and an
 // animator whose controller fails stays inert with the failure logged.
 #include "engine/anim/anim_assets.h"
 
@@ -28,7 +28,9 @@ protected:
             "Missing": {"type": "animator", "file": "animation/missing.json"},
             "Doll":    {"type": "template", "file": "templates/doll.json"},
             "BadDoll": {"type": "template", "file": "templates/bad_doll.json"},
-            "Fast":    {"type": "template", "file": "templates/fast.json"}}})");
+            "Fast":    {"type": "template", "file": "templates/fast.json"},
+            "Croucher": {"type": "template", "file": "templates/croucher.json"},
+            "Kneeler": {"type": "template", "file": "templates/kneeler.json"}}})");
         write("animation/runner.json", R"({"notes": "two states", "states": [
             {"name": "Stand", "length": 1, "bones": {"Hips": [{"time": 0, "position": [0, 0.9, 0]}]}},
             {"name": "Crouch", "length": 1, "bones": {"Hips": [{"time": 0, "position": [0, 0.5, 0]}]}}]})");
@@ -36,13 +38,16 @@ protected:
         write("templates/doll.json", doll("Doll", "Runner", 0.5));
         write("templates/bad_doll.json", doll("BadDoll", "Bad", 1));
         write("templates/fast.json", doll("Fast", "Runner", -1));
+        write("templates/croucher.json", doll("Croucher", "Runner", 1, R"(, "startState": "Crouch")"));
+        write("templates/kneeler.json", doll("Kneeler", "Runner", 1, R"(, "startState": "Kneel")"));
         store = std::make_shared<ff::AssetStore>(world, data());
         world.provide<ff::AssetStore>(store);
     }
-    static std::string doll(const std::string& name, const std::string& controller, float speed) {
+    static std::string doll(const std::string& name, const std::string& controller, float speed,
+                            const std::string& moreFields = "") {
         return R"({"template": {"name": ")" + name + R"(", "components": [{"type": "Animator",
             "fields": {"controller": {"asset": ")" +
-               controller + R"("}, "speed": )" + std::to_string(speed) + R"(}}],
+               controller + R"("}, "speed": )" + std::to_string(speed) + moreFields + R"(}}],
             "children": [{"name": "Hips", "position": [0, 1, 0], "children": [{"name": "Chest"}]}]}})";
     }
     ff::Animator& spawn(const std::string& key) {
@@ -81,6 +86,30 @@ TEST_F(AnimLoading, AnAnimatorFromDataIsInItsFirstStateFromItsFirstFrame) {
     world.step();
     ASSERT_TRUE(later.done() && !later.failed());
     EXPECT_EQ(later.result()->stateNames(), (std::vector<std::string>{"Stand", "Crouch"}));
+}
+
+// A start state of its own puts the animator in that pose from its first frame, with no frame of
+// the first state before it; one the controller lacks leaves the animator inert and says why.
+TEST_F(AnimLoading, AnAnimatorFromDataStartsInTheStateItNames) {
+    ff::Animator& crouching = spawn("Croucher");
+    EXPECT_EQ(crouching.currentState(), "Crouch");
+    world.step();
+    EXPECT_EQ(crouching.gameObject().findChild("Hips")->transform().localPosition(), glm::vec3(0, 0.5f, 0));
+    EXPECT_DOUBLE_EQ(crouching.normalizedTime(), 0.0) << "it starts at the state's start";
+
+    const std::uint64_t mark = ff::log::since(0).next;
+    ff::Animator& lost = spawn("Kneeler");
+    EXPECT_EQ(lost.currentState(), "");
+    EXPECT_EQ(lost.controller(), nullptr);
+    world.step();
+    EXPECT_EQ(lost.gameObject().findChild("Hips")->transform().localPosition(), glm::vec3(0, 1, 0))
+        << "the bones keep their pose";
+    const auto lines = ff::log::since(mark).lines;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("Animator on 'Kneeler': start state \"Kneel\" is not in "
+                                 "data/animation/runner.json (states: Stand, Crouch)"),
+              std::string::npos)
+        << lines[0].text;
 }
 
 TEST_F(AnimLoading, ControllerFilesThatCannotBeUsedAreRejectedNamingFileAndPath) {

@@ -97,6 +97,27 @@ TEST_F(RopeTest, EndsFollowAMovingAnchor) {
     EXPECT_LT(r.points()[kSegments / 2].y, kStartAnchor.y - 0.3f);
 }
 
+// Carried along while disabled (its anchors and the rope's object move together, as under one
+// parent), the rope must start its fall from where the anchors are when it is enabled.
+TEST_F(RopeTest, EnablingStartsTheChainBetweenTheAnchorsWhereTheyAreNow) {
+    ff::Rope& r = rope(false);
+    fftest::steps(world, 10);
+    const glm::vec3 carried{0, 0, 6};
+    for (ff::GameObject* object : {&start, &end, &holder})
+        object->transform().setPosition(object->transform().position() + carried);
+    fftest::steps(world, 10);
+    r.setEnabled(true);
+    fftest::steps(world, 1);
+    for (std::size_t i = 0; i < r.points().size(); ++i) {
+        const glm::vec3 straight = glm::mix(kStartAnchor, kEnd, static_cast<float>(i) / kSegments) + carried;
+        expectNear(r.points()[i], straight, 0.1f, "point " + std::to_string(i) + " just after enabling");
+    }
+    EXPECT_NEAR(r.restLength(), 4.0f * 1.1f, 1e-4f);
+    fftest::steps(world, 120);
+    EXPECT_NEAR(r.points()[kSegments / 2].z, carried.z, 0.01f) << "it hangs between the anchors";
+    expectConnected(r, 0.02f);
+}
+
 TEST_F(RopeTest, SegmentObjectsAreChildCylindersBetweenConsecutivePoints) {
     ff::Rope& r = rope(true);
     r.radius = 0.1f;
