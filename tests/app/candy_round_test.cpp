@@ -52,12 +52,13 @@ TEST(CandyRound, AFullRoundFromTheStartButtonToTheNextGame) {
     EXPECT_EQ(ask(p, {{"cmd", "scene"}})["name"], "TugOfWar");
     EXPECT_TRUE(shown("View - Main Menu"));
     EXPECT_EQ(ask(p, {{"cmd", "save"}, {"key", "PlayerMoney"}})["value"], 100);
+    // The round's events in order; the last is the tug of war's own, sent as its scene starts.
     const json events = ask(p, {{"cmd", "events"}, {"since", 0}})["events"];
     std::vector<std::string> names;
     for (const json& e : events)
         if (e["sdk"] == "analytics") names.push_back(e["name"].get<std::string>());
     EXPECT_EQ(names, (std::vector<std::string>{"Level Start", "Level_Achieved_0", "Level Win",
-                                               "Show Ad Int"}));
+                                               "Show Ad Int", "Level Start"}));
     ask(p, {{"cmd", "quit"}});
     EXPECT_EQ(p.wait(), 0);
 }
