@@ -22,6 +22,7 @@ void registerGame(ff::GameDefinition& game) {
     registerRedLight(game.types);
     registerCandy(game.types);
     registerTugOfWar(game.types);
+    registerGlassBridge(game.types);
     registerAutoplay(game);
     addEventsSubcommand(game);
 }

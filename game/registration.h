@@ -28,6 +28,8 @@ void registerRedLight(ff::TypeRegistry& types);
 void registerCandy(ff::TypeRegistry& types);
 // games/tugofwar/: the tug of war
 void registerTugOfWar(ff::TypeRegistry& types);
+// games/glassbridge/: the map, the player, the computer runners and their dispatcher
+void registerGlassBridge(ff::TypeRegistry& types);
 // autoplay/: the agent that plays --autoplay runs
 void registerAutoplay(ff::GameDefinition& game);
 

@@ -20,6 +20,20 @@ struct EnumNames<PrimitiveShape> {
         {PrimitiveShape::Torus, "Torus"}};
 };
 
+// A renderer's look as one value, for code that switches looks (a pane lit for a hint and back).
+// In data: {"color": [r, g, b, a], "emission": [r, g, b], "transparent": bool}, each optional.
+struct Material {
+    glm::vec4 color{1.0f};
+    glm::vec3 emission{0.0f};
+    bool transparent = false;
+    bool operator==(const Material&) const = default;
+};
+
+template <>
+struct FieldCodec<Material> {
+    static void read(const nlohmann::json& j, Material& out, FieldContext& ctx);
+};
+
 class MeshRenderer : public Component {
 public:
     PrimitiveShape shape = PrimitiveShape::Box;
@@ -32,6 +46,13 @@ public:
 
     // The primitive's placement in the world: the object's matrix times the size.
     glm::mat4 modelMatrix() const;
+
+    Material material() const { return {color, emission, transparent}; }
+    void setMaterial(const Material& m) {
+        color = m.color;
+        emission = m.emission;
+        transparent = m.transparent;
+    }
 };
 
 }  // namespace ff

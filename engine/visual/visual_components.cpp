@@ -13,6 +13,24 @@
 
 namespace ff {
 
+void FieldCodec<Material>::read(const nlohmann::json& j, Material& out, FieldContext& ctx) {
+    ctx.checkKeys(j, {"color", "emission", "transparent"});
+    Material m;
+    if (auto it = j.find("color"); it != j.end()) {
+        auto scope = ctx.at("color");
+        FieldCodec<glm::vec4>::read(*it, m.color, ctx);
+    }
+    if (auto it = j.find("emission"); it != j.end()) {
+        auto scope = ctx.at("emission");
+        FieldCodec<glm::vec3>::read(*it, m.emission, ctx);
+    }
+    if (auto it = j.find("transparent"); it != j.end()) {
+        auto scope = ctx.at("transparent");
+        FieldCodec<bool>::read(*it, m.transparent, ctx);
+    }
+    out = m;
+}
+
 glm::mat4 MeshRenderer::modelMatrix() const {
     return glm::scale(transform().worldMatrix(), size);
 }
