@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace fivefold {
@@ -19,6 +20,13 @@ float FloatRange::Draw(ff::Random& random) const { return random.range(min, max)
 std::string RoundKey(int round) { return "Round" + std::to_string(round); }
 
 void IDC::CreationHook() { gameObject().markSurviveSceneLoad(); }
+
+const ConfigTableSO& LoadedTable(const ff::World& world, const char* who) {
+    const auto& table = IDC::Instance(world).configTableSO;
+    if (!table)
+        throw std::logic_error(std::string(who) + ": no tuning table is loaded in IDC.configTableSO");
+    return *table;
+}
 
 namespace {
 

@@ -11,7 +11,8 @@
 
 namespace ff {
 class Random;
-}
+class World;
+}  // namespace ff
 
 namespace fivefold {
 
@@ -82,6 +83,10 @@ struct ConfigTableSO {
 struct GameMaxLevelSO {
     int GameMaxLevel = 1;
 };
+
+// The round's tuning table held in IDC; throws std::logic_error naming `who` (the component
+// that needs it) when none is loaded.
+const ConfigTableSO& LoadedTable(const ff::World& world, const char* who);
 
 // "Round" immediately followed by the round in decimal: "Round3".
 std::string RoundKey(int round);

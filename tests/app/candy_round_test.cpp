@@ -18,8 +18,7 @@ namespace {
 TEST(CandyRound, AFullRoundFromTheStartButtonToTheNextGame) {
     fftest::TempDir dir;
     fftest::Process p(fftest::gameArgs(dir / "save.db", {"--control", "--seed", "5"}));
-    ask(p, {{"cmd", "save"}, {"key", "PlayingLevel"}, {"set", 1}});
-    ask(p, {{"cmd", "save"}, {"key", "PlayingSceneName"}, {"set", "BuckleSugar"}});
+    fftest::saveRoundAt(p, "BuckleSugar");
     ask(p, {{"cmd", "advance"}, {"seconds", 8.0}});  // boot, then the camera settles on the candy
     ASSERT_EQ(ask(p, {{"cmd", "scene"}})["name"], "BuckleSugar");
     EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "Start title"}})["text"], "Candy Carving");
@@ -53,11 +52,7 @@ TEST(CandyRound, AFullRoundFromTheStartButtonToTheNextGame) {
     EXPECT_TRUE(shown("View - Main Menu"));
     EXPECT_EQ(ask(p, {{"cmd", "save"}, {"key", "PlayerMoney"}})["value"], 100);
     // The round's events in order; the last is the tug of war's own, sent as its scene starts.
-    const json events = ask(p, {{"cmd", "events"}, {"since", 0}})["events"];
-    std::vector<std::string> names;
-    for (const json& e : events)
-        if (e["sdk"] == "analytics") names.push_back(e["name"].get<std::string>());
-    EXPECT_EQ(names, (std::vector<std::string>{"Level Start", "Level_Achieved_0", "Level Win",
+    EXPECT_EQ(fftest::analyticsEvents(p), (std::vector<std::string>{"Level Start", "Level_Achieved_0", "Level Win",
                                                "Show Ad Int", "Level Start"}));
     ask(p, {{"cmd", "quit"}});
     EXPECT_EQ(p.wait(), 0);
@@ -66,8 +61,7 @@ TEST(CandyRound, AFullRoundFromTheStartButtonToTheNextGame) {
 TEST(CandyRound, TouchingTheShapeLosesAndTheDefeatPopupLeadsOnToo) {
     fftest::TempDir dir;
     fftest::Process p(fftest::gameArgs(dir / "save.db", {"--control", "--seed", "5"}));
-    ask(p, {{"cmd", "save"}, {"key", "PlayingLevel"}, {"set", 1}});
-    ask(p, {{"cmd", "save"}, {"key", "PlayingSceneName"}, {"set", "BuckleSugar"}});
+    fftest::saveRoundAt(p, "BuckleSugar");
     ask(p, {{"cmd", "advance"}, {"seconds", 8.0}});
     ASSERT_EQ(ask(p, {{"cmd", "click"}, {"name", "UIButton - tap to start"}})["ok"], true);
     const std::vector<std::string> shape = ask(p, {{"cmd", "find"}, {"tag", "NegativeTarget"}})["objects"];

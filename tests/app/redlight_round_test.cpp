@@ -53,11 +53,7 @@ TEST(RedLightRound, AFullRoundFromTheStartButtonToTheNextGame) {
     EXPECT_EQ(ask(p, {{"cmd", "save"}, {"key", "PlayerMoney"}})["value"], 100);
     // The round's events, in the order the game sent them (each to both SDKs); the last is the
     // candy game's own, sent as its scene starts, before its start button.
-    const json events = ask(p, {{"cmd", "events"}, {"since", 0}})["events"];
-    std::vector<std::string> names;
-    for (const json& e : events)
-        if (e["sdk"] == "analytics") names.push_back(e["name"].get<std::string>());
-    EXPECT_EQ(names, (std::vector<std::string>{"Level Start", "Level_Achieved_0", "Level Win",
+    EXPECT_EQ(fftest::analyticsEvents(p), (std::vector<std::string>{"Level Start", "Level_Achieved_0", "Level Win",
                                                "Show Ad Int", "Level Start"}));
     ask(p, {{"cmd", "quit"}});
     EXPECT_EQ(p.wait(), 0);

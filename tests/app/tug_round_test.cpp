@@ -18,8 +18,7 @@ namespace {
 TEST(TugRound, AFullRoundFromTheStartButtonToTheNextGame) {
     fftest::TempDir dir;
     fftest::Process p(fftest::gameArgs(dir / "save.db", {"--control", "--seed", "5"}));
-    ask(p, {{"cmd", "save"}, {"key", "PlayingLevel"}, {"set", 1}});
-    ask(p, {{"cmd", "save"}, {"key", "PlayingSceneName"}, {"set", "TugOfWar"}});
+    fftest::saveRoundAt(p, "TugOfWar");
     ask(p, {{"cmd", "advance"}, {"seconds", 6.0}});
     ASSERT_EQ(ask(p, {{"cmd", "scene"}})["name"], "TugOfWar");
     EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "Start title"}})["text"], "Tug of War");
@@ -59,8 +58,7 @@ TEST(TugRound, AFullRoundFromTheStartButtonToTheNextGame) {
 TEST(TugRound, WithoutTapsTheTeamIsDraggedOffAndLoses) {
     fftest::TempDir dir;
     fftest::Process p(fftest::gameArgs(dir / "save.db", {"--control", "--seed", "5"}));
-    ask(p, {{"cmd", "save"}, {"key", "PlayingLevel"}, {"set", 1}});
-    ask(p, {{"cmd", "save"}, {"key", "PlayingSceneName"}, {"set", "TugOfWar"}});
+    fftest::saveRoundAt(p, "TugOfWar");
     ask(p, {{"cmd", "advance"}, {"seconds", 6.0}});
     ASSERT_EQ(ask(p, {{"cmd", "click"}, {"name", "UIButton - tap to start"}})["ok"], true);
     ask(p, {{"cmd", "advance"}, {"seconds", 20.0}});  // 0.5 / (0.1 x 0.33) = 15.2 s, then 1.5 s

@@ -31,6 +31,21 @@ inline nlohmann::json ask(Process& p, const nlohmann::json& command) {
     return line.empty() ? nlohmann::json{{"ok", false}, {"error", "no answer"}} : nlohmann::json::parse(line);
 }
 
+// Before the first frame: a saved round that stands at scene, so the boot goes there.
+inline void saveRoundAt(Process& p, const std::string& scene) {
+    ask(p, {{"cmd", "save"}, {"key", "PlayingLevel"}, {"set", 1}});
+    ask(p, {{"cmd", "save"}, {"key", "PlayingSceneName"}, {"set", scene}});
+}
+
+// The names of the events the analytics SDK received so far, in order.
+inline std::vector<std::string> analyticsEvents(Process& p) {
+    const nlohmann::json answer = ask(p, {{"cmd", "events"}, {"since", 0}});
+    std::vector<std::string> names;
+    for (const nlohmann::json& e : answer["events"])
+        if (e["sdk"] == "analytics") names.push_back(e["name"].get<std::string>());
+    return names;
+}
+
 // The run's log lines so far, each {"i", "level", "text"}.
 inline nlohmann::json runLog(Process& p) { return ask(p, {{"cmd", "log"}, {"since", 0}})["lines"]; }
 

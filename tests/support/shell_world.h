@@ -20,6 +20,7 @@
 #include "game/monetize/sdk_stand_ins.h"
 #include "game/presentation/sprites.h"
 #include "game/shell/config.h"
+#include "game/shell/save_manager.h"
 #include "game/ui/ui_manager.h"
 #include "sdk/event_journal.h"
 #include "tests/support/fixed_text.h"
@@ -34,6 +35,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,6 +132,12 @@ protected:
         ASSERT_EQ(scene(), name);
     }
     std::string scene() const { return world->activeScene().name; }
+    // The first object of that name in lookup order; throws naming it when there is none.
+    ff::GameObject& object(const std::string& name) const {
+        ff::GameObject* found = world->find(name);
+        if (!found) throw std::runtime_error("the scene has no object \"" + name + "\"");
+        return *found;
+    }
 
     // Loads the round table catalogued under key and makes it the round's table.
     void useTable(const std::string& key) {
@@ -186,6 +194,22 @@ protected:
         for (const sdk::EventRecord& r : journal().since(0).records)
             if (r.sdk == "analytics") out.emplace_back(r.name, r.value);
         return out;
+    }
+
+    // The values of the analytics SDK's records of one event, in order.
+    std::vector<std::string> eventValues(const std::string& name) const {
+        std::vector<std::string> out;
+        for (const auto& [event, value] : tracked())
+            if (event == name) out.push_back(value.value_or("<none>"));
+        return out;
+    }
+    // The saved numbers a game's analytics values are built from (level 4, 7 playgrounds), with
+    // scene as the one to play.
+    void presetSave(const std::string& scene) {
+        fivefold::SaveManager& s = fivefold::SaveManager::Instance(*world);
+        s.SetCurrentLevelNumber(4);
+        s.SetTotalNumberOfPlaygrounds(7);
+        s.SetPlayingSceneName(scene);
     }
 
     static std::vector<std::string> logged(const std::string& text) { return fftest::logged(text); }

@@ -11,24 +11,10 @@
 #include "game/shell/round.h"
 #include "game/ui/ui_manager.h"
 
-#include <stdexcept>
-
 namespace fivefold::BuckleSugar {
-namespace {
-
-// The loaded tuning table; throws std::logic_error when none is loaded.
-const ConfigTableSO& Table(const ff::World& world) {
-    const auto& table = IDC::Instance(world).configTableSO;
-    if (!table)
-        throw std::logic_error("BuckleSugarGameManager: no tuning table is loaded in IDC.configTableSO");
-    return *table;
-}
-
-}  // namespace
-
 void BuckleSugarGameManager::onCreate() {
     const ff::Ref<BuckleSugarGameManager> self(this);
-    BindStartScreen(world(), Table(world()).buckleSugarStartGameTextValue, [self] {
+    BindStartScreen(world(), LoadedTable(world(), "BuckleSugarGameManager").buckleSugarStartGameTextValue, [self] {
         if (self) self->StartGame();
     });
 }
@@ -72,7 +58,7 @@ void BuckleSugarGameManager::Play(const std::string& playableName, ff::GameObjec
         }
     if (!aniTarget) return;
     if (ff::Animator* animator = aniTarget->getComponent<ff::Animator>())
-        animator->crossFade(aniName, Table(world()).aniCrossFadeFloat);
+        animator->crossFade(aniName, LoadedTable(world(), "BuckleSugarGameManager").aniCrossFadeFloat);
     else
         ff::log::warn("BuckleSugarGameManager: '{}' has no Animator to cross-fade to \"{}\"",
                       aniTarget->name(), aniName);
@@ -97,7 +83,7 @@ ff::Routine BuckleSugarGameManager::Win() {
     Play(kWinTimeLine);
     UIManager::Instance(world()).ShowVictoryParticle();
     SaveNextSceneToPlay(world(), kBuckleSugarScene);
-    co_await ff::WaitSeconds{Table(world()).uiShowTimeWhenGameWin};
+    co_await ff::WaitSeconds{LoadedTable(world(), "BuckleSugarGameManager").uiShowTimeWhenGameWin};
     RequestVictoryPopup(world(), kBuckleSugarScene);
 }
 
@@ -110,7 +96,7 @@ ff::Routine BuckleSugarGameManager::Lose() {
     UIManager::Instance(world()).HideUIView(kBuckleSugarView);
     co_await ff::WaitSeconds{1.0};
     Play(kLoseTimeLine, police.get(), "Shooting");
-    co_await ff::WaitSeconds{Table(world()).uiShowTimeWhenGameLose};
+    co_await ff::WaitSeconds{LoadedTable(world(), "BuckleSugarGameManager").uiShowTimeWhenGameLose};
     RequestDefeatPopup(world(), kBuckleSugarScene);
 }
 

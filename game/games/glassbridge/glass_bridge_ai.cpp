@@ -22,20 +22,14 @@ namespace {
 
 constexpr float kLandingDistance = 0.2f;
 
-ff::GameObject* ChildNamed(ff::GameObject& parent, const char* name) {
-    for (ff::GameObject* child : parent.children())
-        if (child->name() == name) return child;
-    return nullptr;
-}
-
 }  // namespace
 
 void Smash(ff::World& world, ff::GameObject* pane) {
     if (!pane) return;
-    ff::GameObject* shattered = ChildNamed(*pane, "Suiboli");
+    ff::GameObject* shattered = pane->findChild("Suiboli");
     if (!shattered) return;
     shattered->setActive(true);
-    ff::GameObject* glass = ChildNamed(*pane, "Boli");
+    ff::GameObject* glass = pane->findChild("Boli");
     if (!glass) return;
     glass->setActive(false);
     PlayEffect(world, "Glass Breaking");

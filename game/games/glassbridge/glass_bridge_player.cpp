@@ -15,16 +15,8 @@
 #include "game/shell/round.h"
 #include "game/ui/ui_manager.h"
 
-#include <stdexcept>
-
 namespace fivefold::GlassBridge {
 namespace {
-
-const ConfigTableSO& Table(const ff::World& world) {
-    const auto& table = IDC::Instance(world).configTableSO;
-    if (!table) throw std::logic_error("GlassBridgePlayer: no tuning table is loaded in IDC.configTableSO");
-    return *table;
-}
 
 constexpr const char* kHintButton = "UIButton - Rv Tip";
 
@@ -32,10 +24,10 @@ constexpr const char* kHintButton = "UIButton - Rv Tip";
 
 void GlassBridgePlayer::onCreate() {
     const ff::Ref<GlassBridgePlayer> self(this);
-    BindStartScreen(world(), Table(world()).glassBridgeStartGameTextValue, [self] {
+    BindStartScreen(world(), LoadedTable(world(), "GlassBridgePlayer").glassBridgeStartGameTextValue, [self] {
         if (self) self->StartGame();
     });
-    moveSpeed = static_cast<float>(Table(world()).glassBridgePlayerMoveSpeed);
+    moveSpeed = static_cast<float>(LoadedTable(world(), "GlassBridgePlayer").glassBridgePlayerMoveSpeed);
     leftPathQueue = NewQueue<ff::GameObject>();
     rightPathQueue = NewQueue<ff::GameObject>();
     allPathQueue = NewQueue<ff::GameObject>();
@@ -148,7 +140,7 @@ ff::Routine GlassBridgePlayer::Win() {
     if (ani) ani->crossFade("Victory", 0.0f);
     UIManager::Instance(world()).ShowVictoryParticle();
     SaveNextSceneToPlay(world(), kGlassBridgeScene);
-    co_await ff::WaitSeconds{Table(world()).uiShowTimeWhenGameWin};
+    co_await ff::WaitSeconds{LoadedTable(world(), "GlassBridgePlayer").uiShowTimeWhenGameWin};
     RequestVictoryPopup(world(), kGlassBridgeScene);
 }
 
@@ -158,7 +150,7 @@ ff::Routine GlassBridgePlayer::Lose() {
     RagDollOn(gameObject());
     co_await ff::WaitSeconds{0.5};
     ShowFallCamera();
-    co_await ff::WaitSeconds{Table(world()).uiShowTimeWhenGameLose + 3.0};
+    co_await ff::WaitSeconds{LoadedTable(world(), "GlassBridgePlayer").uiShowTimeWhenGameLose + 3.0};
     RequestDefeatPopup(world(), kGlassBridgeScene);
 }
 
@@ -169,7 +161,7 @@ ff::Task<void> GlassBridgePlayer::TimeOut() {
     RagDollOn(gameObject());
     co_await ff::Delay{500};
     ShowFallCamera();
-    co_await ff::Delay{static_cast<std::int64_t>(Table(world()).uiShowTimeWhenGameLose) * 1000};
+    co_await ff::Delay{static_cast<std::int64_t>(LoadedTable(world(), "GlassBridgePlayer").uiShowTimeWhenGameLose) * 1000};
     RequestDefeatPopup(world(), kGlassBridgeScene);
 }
 

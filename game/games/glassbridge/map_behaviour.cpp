@@ -18,10 +18,9 @@
 namespace fivefold::GlassBridge {
 namespace {
 
-ff::MeshRenderer* GlassOf(ff::GameObject& pane) {
-    for (ff::GameObject* child : pane.children())
-        if (child->name() == "Boli") return child->getComponent<ff::MeshRenderer>();
-    return nullptr;
+ff::MeshRenderer* GlassOf(const ff::GameObject& pane) {
+    const ff::GameObject* glass = pane.findChild("Boli");
+    return glass ? glass->getComponent<ff::MeshRenderer>() : nullptr;
 }
 
 }  // namespace

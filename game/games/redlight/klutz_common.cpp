@@ -6,18 +6,9 @@
 #include "engine/core/random.h"
 #include "engine/scene/world.h"
 
-#include <stdexcept>
 #include <string>
 
 namespace fivefold::Klutz {
-
-const ConfigTableSO& KlutzTable(const ff::World& world, const char* who) {
-    const auto& table = IDC::Instance(world).configTableSO;
-    if (!table)
-        throw std::logic_error(std::string(who) +
-                               ": no tuning table is loaded in IDC.configTableSO");
-    return *table;
-}
 
 void CrossFadeToStopPose(ff::Animator& animator, const ConfigTableSO& table) {
     const auto& poses = table.animationsForStopPose;

@@ -11,9 +11,6 @@ class World;
 
 namespace fivefold::Klutz {
 
-// The loaded tuning table; throws std::logic_error naming `who` when none is loaded.
-const ConfigTableSO& KlutzTable(const ff::World& world, const char* who);
-
 // Cross-fades to a state named like one of `animationsForStopPose`, drawn from all but the
 // last clip (a list of one clip gives that clip) by the animator's world's generator. An empty
 // list is logged and changes nothing.

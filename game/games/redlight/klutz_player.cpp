@@ -26,7 +26,7 @@ void KlutzPlayer::onCreate() {
     onPlayerDeath.subscribe([self] {
         if (self) self->StartLose();
     });
-    BindStartScreen(world(), KlutzTable(world(), "KlutzPlayer").woodenManStartGameTextValue, [self] {
+    BindStartScreen(world(), LoadedTable(world(), "KlutzPlayer").woodenManStartGameTextValue, [self] {
         if (self) (void)self->StartGame();
     });
 }
@@ -43,7 +43,7 @@ ff::Task<void> KlutzPlayer::StartGame() {
 
 void KlutzPlayer::start() {
     TrackLevelStart(world());
-    const ConfigTableSO& table = KlutzTable(world(), "KlutzPlayer");
+    const ConfigTableSO& table = LoadedTable(world(), "KlutzPlayer");
     playerCanRotAngle = static_cast<float>(table.playerCanRotAngle);
     playerRotDpi = table.playerAngleControllDpi;
     m_warden = world().findObjectOfType<KlutzWardenAI>();
@@ -74,7 +74,7 @@ void KlutzPlayer::frameStep() {
 }
 
 void KlutzPlayer::RunWithTouch(const glm::vec2& fingerMovement) {
-    const ConfigTableSO& table = KlutzTable(world(), "KlutzPlayer");
+    const ConfigTableSO& table = LoadedTable(world(), "KlutzPlayer");
     if (!m_warden->isPlayerMoving) {
         PlayEffect(world(), "FootSteps");
         if (prisonerAni) prisonerAni->crossFade("Run", table.aniCrossFadeFloat);
@@ -93,7 +93,7 @@ void KlutzPlayer::RunWithTouch(const glm::vec2& fingerMovement) {
 void KlutzPlayer::StopMove() {
     StopEffect(world());
     transform().setRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    if (prisonerAni) CrossFadeToStopPose(*prisonerAni, KlutzTable(world(), "KlutzPlayer"));
+    if (prisonerAni) CrossFadeToStopPose(*prisonerAni, LoadedTable(world(), "KlutzPlayer"));
     m_warden->isPlayerMoving = false;
 }
 
@@ -116,7 +116,7 @@ void KlutzPlayer::StartLose() {
 
 ff::Routine KlutzPlayer::Win() {
     // The table is read anew after each wait: a scene load may replace it meanwhile.
-    const float fade = KlutzTable(world(), "KlutzPlayer").aniCrossFadeFloat;
+    const float fade = LoadedTable(world(), "KlutzPlayer").aniCrossFadeFloat;
     isGameOver = true;
     onPlayerWin.raise();
     CountMiniGameFinished(world());
@@ -129,7 +129,7 @@ ff::Routine KlutzPlayer::Win() {
     SaveNextSceneToPlay(world(), kWoodenManScene);
     co_await ff::WaitSeconds{1.0};
     UIManager::Instance(world()).ShowVictoryParticle();
-    co_await ff::WaitSeconds{KlutzTable(world(), "KlutzPlayer").uiShowTimeWhenGameWin};
+    co_await ff::WaitSeconds{LoadedTable(world(), "KlutzPlayer").uiShowTimeWhenGameWin};
     RequestVictoryPopup(world(), kWoodenManScene, [](ff::World& world) {
         if (ff::GameObject* light = world.findWithTag("Directional Light")) world.destroy(*light);
     });
@@ -141,7 +141,7 @@ ff::Routine KlutzPlayer::Lose() {
     UIManager::Instance(world()).HideUIView(kWoodenManView);
     KlutzRayGun::Instance(world()).Shoot(gameObject());
     StopCountdown(world());
-    co_await ff::WaitSeconds{KlutzTable(world(), "KlutzPlayer").uiShowTimeWhenGameLose};
+    co_await ff::WaitSeconds{LoadedTable(world(), "KlutzPlayer").uiShowTimeWhenGameLose};
     RequestDefeatPopup(world(), kWoodenManScene);
 }
 

@@ -67,14 +67,14 @@ void KlutzPrisonerAI::Move() {
     isMoving = true;
     isAiCanMove = true;
     if (klutzPrisonerAIAni)
-        klutzPrisonerAIAni->crossFade("Run", KlutzTable(world(), "KlutzPrisonerAI").aniCrossFadeFloat);
+        klutzPrisonerAIAni->crossFade("Run", LoadedTable(world(), "KlutzPrisonerAI").aniCrossFadeFloat);
     SetPrisonerAIMoveSpeed();
     SetPrisonerAIMovingDirection(PrisonerAIRotMode::Random);
     PlayEffect(world(), "FootSteps");
 }
 
 void KlutzPrisonerAI::SetPrisonerAIMoveSpeed() {
-    prisonerAIMoveSpeed = KlutzTable(world(), "KlutzPrisonerAI").prisonerAIMoveSpeed.Draw(world().random());
+    prisonerAIMoveSpeed = LoadedTable(world(), "KlutzPrisonerAI").prisonerAIMoveSpeed.Draw(world().random());
 }
 
 void KlutzPrisonerAI::frameStep() {
@@ -99,9 +99,9 @@ void KlutzPrisonerAI::SetPrisonerAIMovingDirection(PrisonerAIRotMode prisonerAIR
 void KlutzPrisonerAI::Stop() { startRoutine(StopIE()); }
 
 ff::Routine KlutzPrisonerAI::StopIE() {
-    co_await ff::WaitSeconds{KlutzTable(world(), "KlutzPrisonerAI").prisonerAIRandomStopTime.Draw(world().random())};
+    co_await ff::WaitSeconds{LoadedTable(world(), "KlutzPrisonerAI").prisonerAIRandomStopTime.Draw(world().random())};
     StopEffect(world());
-    if (klutzPrisonerAIAni) CrossFadeToStopPose(*klutzPrisonerAIAni, KlutzTable(world(), "KlutzPrisonerAI"));
+    if (klutzPrisonerAIAni) CrossFadeToStopPose(*klutzPrisonerAIAni, LoadedTable(world(), "KlutzPrisonerAI"));
     isMoving = false;
     isAiCanMove = false;
 }
@@ -124,14 +124,14 @@ void KlutzPrisonerAI::ArrivalTerminal() {
     isArrivalTerminal = true;
     if (klutzPrisonerAIAni)
         klutzPrisonerAIAni->crossFade("Finish Line",
-                                      KlutzTable(world(), "KlutzPrisonerAI").aniCrossFadeFloat);
+                                      LoadedTable(world(), "KlutzPrisonerAI").aniCrossFadeFloat);
     // The arrival event makes the warden drop this runner; the removal below unloads again.
     UnLoad();
     world().destroy(*this);
 }
 
 void KlutzPrisonerAIMaker::start() {
-    const ConfigTableSO& table = KlutzTable(world(), "KlutzPrisonerAIMaker");
+    const ConfigTableSO& table = LoadedTable(world(), "KlutzPrisonerAIMaker");
     int n = table.prisonerAINum;
     if (n == 0) n = world().random().range(1, kMaxPrisoners);
     m_prisonerNum = n;

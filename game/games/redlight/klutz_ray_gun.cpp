@@ -24,7 +24,7 @@ ff::GameObject* CopyEffect(ff::World& world, const ff::TemplateRef& effect, cons
 }  // namespace
 
 void KlutzRayGun::Shoot(ff::GameObject& target) {
-    const ConfigTableSO& table = KlutzTable(world(), "KlutzRayGun");
+    const ConfigTableSO& table = LoadedTable(world(), "KlutzRayGun");
     const glm::vec3 targetPosition = target.transform().position();
     ff::GameObject* ray = CopyEffect(world(), table.rayParticleTemplate, "rayParticleTemplate");
     ff::GameObject* blood = CopyEffect(world(), table.bloodParticleTemplate, "bloodParticleTemplate");

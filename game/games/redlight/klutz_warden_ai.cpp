@@ -44,7 +44,7 @@ void KlutzWardenAI::start() {
 }
 
 void KlutzWardenAI::CrossFade(const char* state) {
-    klutzWardenAni->crossFade(state, KlutzTable(world(), "KlutzWardenAI").aniCrossFadeFloat);
+    klutzWardenAni->crossFade(state, LoadedTable(world(), "KlutzWardenAI").aniCrossFadeFloat);
 }
 
 ff::Routine KlutzWardenAI::WardenAIBehaviour() {
@@ -55,12 +55,12 @@ ff::Routine KlutzWardenAI::WardenAIBehaviour() {
         SetLight(world(), kGreenLight, kLightLit);
         SetLight(world(), kYellowLight, kLightDark);
         CrossFade("Idle");
-        co_await ff::WaitSeconds{KlutzTable(world(), "KlutzWardenAI").waitHintTunrForwardTime};
+        co_await ff::WaitSeconds{LoadedTable(world(), "KlutzWardenAI").waitHintTunrForwardTime};
 
         ff::log::info("KlutzWardenAI马上要转身了!!!");
         SetLight(world(), kYellowLight, kLightLit);
         SetLight(world(), kGreenLight, kLightDark);
-        co_await ff::WaitSeconds{KlutzTable(world(), "KlutzWardenAI").waitForwardTime};
+        co_await ff::WaitSeconds{LoadedTable(world(), "KlutzWardenAI").waitForwardTime};
 
         ff::log::info("KlutzWardenAI转身了!!!");
         SetLight(world(), kRedLight, kLightLit);
@@ -74,11 +74,11 @@ ff::Routine KlutzWardenAI::WardenAIBehaviour() {
 
         ff::log::info("开始屠杀");
         isKilling = true;
-        co_await ff::WaitSeconds{KlutzTable(world(), "KlutzWardenAI").waitHintTunrBackTime};
+        co_await ff::WaitSeconds{LoadedTable(world(), "KlutzWardenAI").waitHintTunrBackTime};
 
         SetLight(world(), kYellowLight, kLightLit);
         SetLight(world(), kRedLight, kLightDark);
-        co_await ff::WaitSeconds{KlutzTable(world(), "KlutzWardenAI").waitBackTime};
+        co_await ff::WaitSeconds{LoadedTable(world(), "KlutzWardenAI").waitBackTime};
 
         CrossFade("EnemyTurnBack");
         co_await ff::WaitSeconds{klutzWardenAni->currentLength()};

@@ -17,18 +17,9 @@
 #include "game/ui/ui_manager.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace fivefold::TugOfWar {
 namespace {
-
-// The loaded tuning table; throws std::logic_error when none is loaded.
-const ConfigTableSO& Table(const ff::World& world) {
-    const auto& table = IDC::Instance(world).configTableSO;
-    if (!table)
-        throw std::logic_error("TugOfWarPlayerController: no tuning table is loaded in IDC.configTableSO");
-    return *table;
-}
 
 // A tap changes the bar by the tap's strength less this, times a tenth of the frame time.
 constexpr float kTapLoss = 0.6f;
@@ -44,7 +35,7 @@ std::vector<T*> InTeam(ff::GameObject* team) {
 
 void TugOfWarPlayerController::onCreate() {
     const ff::Ref<TugOfWarPlayerController> self(this);
-    BindStartScreen(world(), Table(world()).tugOfWarStartGameTextValue, [self] {
+    BindStartScreen(world(), LoadedTable(world(), "TugOfWarPlayerController").tugOfWarStartGameTextValue, [self] {
         if (self) self->StartGame();
     });
     UIManager::Instance(world()).InitTimeText();
@@ -60,7 +51,7 @@ void TugOfWarPlayerController::StartGame() {
 // Before the start tap, so "Level Start" carries the level number before this game's raise.
 void TugOfWarPlayerController::start() {
     TrackLevelStart(world());
-    const ConfigTableSO& table = Table(world());
+    const ConfigTableSO& table = LoadedTable(world(), "TugOfWarPlayerController");
     moveToDeadSpeed = table.moveToDeadSpeed;
     moveToLifeSpeed = table.moveToLifeSpeed;
     progressTargetImage = UIManager::LookUp(UIManager::Instance(world()).imageDic, kProgressImage);
@@ -119,7 +110,7 @@ void TugOfWarPlayerController::Win() {
 
 void TugOfWarPlayerController::OnTeamLose(const char* loseTeamTag, const char* winTeamTag) {
     if (ff::Rope* rope = world().findObjectOfType<ff::Rope>()) rope->setEnabled(true);
-    float force = Table(world()).forceForTeamLose;
+    float force = LoadedTable(world(), "TugOfWarPlayerController").forceForTeamLose;
     ff::GameObject* losers = world().findWithTag(loseTeamTag);
     ff::GameObject* winners = world().findWithTag(winTeamTag);
     if (!losers || !winners)
@@ -149,7 +140,7 @@ ff::Routine TugOfWarPlayerController::ShowUI() {
     UIManager::Instance(world()).HideUIView(kTugOfWarView);
     StopCountdown(world());
     if (isLose) {
-        co_await ff::WaitSeconds{Table(world()).uiShowTimeWhenGameLose};
+        co_await ff::WaitSeconds{LoadedTable(world(), "TugOfWarPlayerController").uiShowTimeWhenGameLose};
         RequestDefeatPopup(world(), kTugOfWarScene);
     } else {
         co_await ff::WaitSeconds{kVictoryPauseSeconds};

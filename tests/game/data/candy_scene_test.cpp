@@ -39,11 +39,6 @@ protected:
     }
     void TearDown() override { close(); }
 
-    ff::GameObject& object(const std::string& name) {
-        ff::GameObject* found = world->find(name);
-        if (!found) throw std::runtime_error("the scene has no object \"" + name + "\"");
-        return *found;
-    }
     glm::vec2 screenOf(const glm::vec3& point) const { return camera->worldToScreen(point, kScreen).position; }
     bool inView(const glm::vec3& point) const {
         const ff::ScreenPoint at = camera->worldToScreen(point, kScreen);

@@ -47,11 +47,6 @@ protected:
     }
     void TearDown() override { close(); }
 
-    ff::GameObject& object(const std::string& name) {
-        ff::GameObject* found = world->find(name);
-        if (!found) throw std::runtime_error("the scene has no object \"" + name + "\"");
-        return *found;
-    }
     ff::GameObject& team(const char* tag) {
         ff::GameObject* found = world->findWithTag(tag);
         if (!found) throw std::runtime_error(std::string("no object is tagged ") + tag);

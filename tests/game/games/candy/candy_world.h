@@ -74,13 +74,6 @@ protected:
         enter("BuckleSugar");
     }
 
-    // The saved numbers the analytics values are built from.
-    void presetSave() {
-        fivefold::SaveManager& s = fivefold::SaveManager::Instance(*world);
-        s.SetCurrentLevelNumber(4);
-        s.SetTotalNumberOfPlaygrounds(7);
-        s.SetPlayingSceneName("BuckleSugar");
-    }
     void pressStart() {
         ui().uIButtonDic.at("UIButton - tap to start")->click();
         steps(1);
@@ -121,13 +114,6 @@ protected:
     std::string effectClip() const {
         const ff::AudioSource& effect = *fivefold::AudioManager::Instance(*world).effectAudioSource;
         return effect.clip() ? effect.clip()->name : "";
-    }
-    // The values of the analytics SDK's records of an event, in order.
-    std::vector<std::string> eventValues(const std::string& name) const {
-        std::vector<std::string> out;
-        for (const auto& [event, value] : tracked())
-            if (event == name) out.push_back(value.value_or("<none>"));
-        return out;
     }
 
 private:

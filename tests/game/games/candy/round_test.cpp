@@ -31,7 +31,7 @@ protected:
 
 TEST_F(CandyRoundTest, TheStartScreenIsTheCandyGamesAndTheStartActsAtOnce) {
     begin(Table{});
-    presetSave();
+    presetSave("BuckleSugar");
     EXPECT_EQ(text("Start title"), "Carve!");
     EXPECT_EQ(world->timeScale(), 0.0f) << "the countdown holds the scene still";
     EXPECT_TRUE(playing("BeginningTimeLine"));
@@ -55,7 +55,7 @@ TEST_F(CandyRoundTest, LevelStartCarriesTheLevelNumberBeforeTheStartsRaise) {
 
 TEST_F(CandyRoundTest, WinningPlaysTheCelebrationThenOpensTheVictoryPopup) {
     begin(Table{});
-    presetSave();
+    presetSave("BuckleSugar");
     pressStart();
     carveTheRing();
     EXPECT_EQ(total(), 8);
@@ -79,7 +79,7 @@ TEST_F(CandyRoundTest, WinningPlaysTheCelebrationThenOpensTheVictoryPopup) {
 
 TEST_F(CandyRoundTest, TouchingTheShapeStopsTheCarvingAndTheGuardShootsASecondLater) {
     begin(Table{});
-    presetSave();
+    presetSave("BuckleSugar");
     pressStart();
     carve("Shape");
     EXPECT_EQ(total(), 8);
@@ -110,7 +110,7 @@ TEST_F(CandyRoundTest, RunningOutOfTimeLosesThroughTheCarving) {
     Table t;
     t.countdownTime = 1;
     begin(t);
-    presetSave();
+    presetSave("BuckleSugar");
     pressStart();
     ASSERT_TRUE(runUntil([&] { return carving() == nullptr; }, 3.0));
     EXPECT_FALSE(fivefold::IDC::Instance(*world).isTimeOut) << "the carving clears the flag";
@@ -123,7 +123,7 @@ TEST_F(CandyRoundTest, RunningOutOfTimeLosesThroughTheCarving) {
 // Once a result routine has started, a second start of either is ignored.
 TEST_F(CandyRoundTest, ALossEndsTheRoundOnce) {
     begin(Table{});
-    presetSave();
+    presetSave("BuckleSugar");
     pressStart();
     BuckleSugarPlayer& events = *carving();
     events.OnLoseEvent.raise();
@@ -139,7 +139,7 @@ TEST_F(CandyRoundTest, ALossEndsTheRoundOnce) {
 
 TEST_F(CandyRoundTest, AWinEndsTheRoundOnce) {
     begin(Table{});
-    presetSave();
+    presetSave("BuckleSugar");
     pressStart();
     carveTheRing();
     carving()->OnLoseEvent.raise();
@@ -157,7 +157,7 @@ TEST_F(CandyRoundTest, ACutSceneOrGuardThatIsMissingIsSkipped) {
     Table t;
     t.withPolice = false;
     begin(t);
-    presetSave();
+    presetSave("BuckleSugar");
     EXPECT_EQ(manager().playables.size(), 3u);
     manager().Play("NoSuchTimeLine");
     pressStart();

@@ -17,13 +17,6 @@ protected:
         field.table["waitHintTunrForwardTime"] = 60.0;
         return field;
     }
-    // The saved numbers the analytics values are built from.
-    void presetSave() {
-        fivefold::SaveManager& s = fivefold::SaveManager::Instance(*world);
-        s.SetCurrentLevelNumber(4);
-        s.SetTotalNumberOfPlaygrounds(7);
-        s.SetPlayingSceneName("WoodenMan");
-    }
     // Starts the race and spends the first touch, which is not a step.
     void startRunning() {
         pressStart();
@@ -141,7 +134,7 @@ TEST_F(PlayerTest, CrossingTheFinishLineWins) {
     field.withMaker = true;
     field.table["prisonerAINum"] = 2;
     begin(field);
-    presetSave();
+    presetSave("WoodenMan");
     ff::GameObject* wardenObject = &warden()->gameObject();
     startRunning();
     EXPECT_EQ(fivefold::SaveManager::Instance(*world).GetCurrentLevelNumber(), 5);
@@ -183,7 +176,7 @@ TEST_F(PlayerTest, RunningOutOfTimeLosesButLeavesTheWardenCycling) {
     field.table["prisonerAINum"] = 1;
     field.table["prisonerAIRandomStopTime"] = {0.1, 0.1};
     begin(field);
-    presetSave();
+    presetSave("WoodenMan");
     startRunning();
     ASSERT_TRUE(runUntil([&] { return player().isGameOver; }, 3.0));
     EXPECT_FALSE(fivefold::IDC::Instance(*world).isTimeOut) << "the runner clears the flag";
@@ -215,7 +208,7 @@ TEST_F(PlayerTest, ACaughtPlayerAfterATimeOutDoesNotLoseTwice) {
     Field field;
     field.countdownTime = 1;  // runs out 2 s after the start, half a second before the killing
     begin(field);
-    presetSave();
+    presetSave("WoodenMan");
     startRunning();
     touchDown();
     ASSERT_TRUE(runUntil([&] { return player().isGameOver; }, 3.0));
@@ -235,7 +228,7 @@ TEST_F(PlayerTest, ATimeOutAfterTheWinIsIgnored) {
     Field field = longGreen();
     field.redlineZ = 3.0f;
     begin(field);
-    presetSave();
+    presetSave("WoodenMan");
     startRunning();
     touchDown();
     ASSERT_TRUE(runUntil([&] { return player().isGameOver; }, 3.0));

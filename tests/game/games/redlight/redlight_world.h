@@ -113,13 +113,6 @@ protected:
     }
     float scaledTime() const { return world->time().time(); }
 
-    // The values of the analytics SDK's records of an event, in order.
-    std::vector<std::string> eventValues(const std::string& name) const {
-        std::vector<std::string> out;
-        for (const auto& [event, value] : tracked())
-            if (event == name) out.push_back(value.value_or("<none>"));
-        return out;
-    }
 
     glm::vec2 finger{540.0f, 500.0f};
 

@@ -93,7 +93,7 @@ TEST_F(TugOfWarTest, AHeldPointerPullsOnceAndEachNewPressPullsAgain) {
 
 TEST_F(TugOfWarTest, ATimeOutInTheFrameOfAFullBarIsALoss) {
     begin(Stage{});
-    presetSave();
+    presetSave("TugOfWar");
     pressStart();
     setBar(1.0f);
     fivefold::IDC::Instance(*world).isTimeOut = true;
@@ -109,7 +109,7 @@ TEST_F(TugOfWarTest, ATimeOutInTheFrameOfAFullBarIsALoss) {
 
 TEST_F(TugOfWarTest, AFullBarWinsAtOnceAndTheAdWaitsThreeSeconds) {
     begin(Stage{});  // uiShowTimeWhenGameWin is 1 s: the victory ignores it
-    presetSave();
+    presetSave("TugOfWar");
     pressStart();
     setBar(1.0f);
     steps(1);
@@ -132,7 +132,7 @@ TEST_F(TugOfWarTest, ALossWaitsItsOwnTimeBeforeTheAd) {
     Stage s;
     s.countdownTime = 1;
     begin(s);
-    presetSave();
+    presetSave("TugOfWar");
     pressStart();
     ASSERT_TRUE(runUntil([&] { return controller().isGameOver; }, 3.0));
     EXPECT_TRUE(controller().isLose) << "the countdown ran out";

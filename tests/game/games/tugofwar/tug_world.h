@@ -55,12 +55,6 @@ protected:
         enter("TugOfWar");
     }
 
-    void presetSave() {
-        fivefold::SaveManager& save = fivefold::SaveManager::Instance(*world);
-        save.SetCurrentLevelNumber(4);
-        save.SetTotalNumberOfPlaygrounds(7);
-        save.SetPlayingSceneName("TugOfWar");
-    }
     void pressStart() {
         ui().uIButtonDic.at("UIButton - tap to start")->click();
         steps(1);
@@ -78,12 +72,6 @@ protected:
         return team(tag).getComponentsInChildren<ff::Rigidbody>();
     }
     int total() const { return fivefold::SaveManager::Instance(*world).GetTotalNumberOfPlaygrounds(); }
-    std::vector<std::string> eventValues(const std::string& name) const {
-        std::vector<std::string> out;
-        for (const auto& [event, value] : tracked())
-            if (event == name) out.push_back(value.value_or("<none>"));
-        return out;
-    }
 
 private:
     void writeData(const Stage& s) {
