@@ -5,9 +5,11 @@
 // listed once in the description. For each character the description names, the tool copies
 // the base, renames its root, tags its hat anchor and puts every hat under the anchor as a
 // disabled MeshRenderer on an object named like the hat, so wearing a hat is enabling one
-// renderer. A character may also tag its root and add components to it (a runner template's
-// trigger and behaviour). Every hat of the store's catalogue must have a model and every model a
-// catalogue entry: a hat the player can buy but never see would be a silent fault.
+// renderer. A character may also tag its root, add components to it (a runner template's
+// trigger and behaviour) and write its body's colliders disabled (a runner the game moves,
+// whose rag-doll must shove nothing until it falls). Every hat of the store's catalogue must
+// have a model and every model a catalogue entry: a hat the player can buy but never see would
+// be a silent fault.
 //
 // A character that is no crowd member or player (the candy game's guard) keeps the base's bones,
 // so the character controller drives it, but looks its own: "colors" repaints named body parts,
@@ -138,14 +140,30 @@ void attach(json& root, const json& character, const std::string& where) {
     }
 }
 
-// The character's own additions to its root: a tag and components after the base's.
+// Every collider of the body, the root's included, written enabled or disabled.
+void setCollidersEnabled(json& object, bool enabled) {
+    if (auto it = object.find("components"); it != object.end() && it->is_array())
+        for (json& component : *it) {
+            const std::string type = component.value("type", "");
+            if (type.size() > 8 && type.ends_with("Collider")) component["enabled"] = enabled;
+        }
+    if (auto it = object.find("children"); it != object.end() && it->is_array())
+        for (json& child : *it) setCollidersEnabled(child, enabled);
+}
+
+// The character's own additions to its root: a tag, its body's colliders switched, and
+// components after the base's.
 void addRootExtras(json& root, const json& character, const std::string& where) {
     for (const auto& [key, value] : character.items())
         if (key != "file" && key != "name" && key != "anchorTag" && key != "tag" && key != "components" &&
-            key != "colors" && key != "attach")
+            key != "colors" && key != "attach" && key != "collidersEnabled")
             throw Failure(where + "/" + key +
-                          ": unknown key (known: file, name, anchorTag, tag, components, colors, attach)");
+                          ": unknown key (known: file, name, anchorTag, tag, components, colors, attach, "
+                          "collidersEnabled)");
     if (character.contains("tag")) root["tag"] = text(character, "tag", where);
+    // Before the root's own components: a runner's trigger stays as described.
+    if (character.contains("collidersEnabled"))
+        setCollidersEnabled(root, member(character, "collidersEnabled", json::value_t::boolean, where).get<bool>());
     if (!character.contains("components")) return;
     const json& extra = member(character, "components", json::value_t::array, where);
     json& components = root["components"];
@@ -195,17 +213,6 @@ void setStartState(json& root, const std::string& state, const std::string& wher
                 return;
             }
     throw Failure(where + "/startState: the character's root has no Animator to start in \"" + state + "\"");
-}
-
-// Every collider of the body, the root's included, written enabled or disabled.
-void setCollidersEnabled(json& object, bool enabled) {
-    if (auto it = object.find("components"); it != object.end() && it->is_array())
-        for (json& component : *it) {
-            const std::string type = component.value("type", "");
-            if (type.size() > 8 && type.ends_with("Collider")) component["enabled"] = enabled;
-        }
-    if (auto it = object.find("children"); it != object.end() && it->is_array())
-        for (json& child : *it) setCollidersEnabled(child, enabled);
 }
 
 // Writes a built character into the described scene object (see the file comment). Running it

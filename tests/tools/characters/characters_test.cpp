@@ -1,7 +1,8 @@
 // The character writer run on data of the test's own: a scene's copy of a character can start
 // in an animator state of its own and carry its body's colliders disabled, leaving every other
-// copy as the template has it, and a scene object asking for what its character cannot give
-// stops the writer with one line naming the place.
+// copy as the template has it; a character template can be written with its body's colliders
+// disabled; and a scene object or character asking for what it cannot have stops the writer
+// with one line naming the place.
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -43,13 +44,14 @@ protected:
     fs::path description() const { return dir / "characters.json"; }
     fs::path dataDir() const { return dir / "data"; }
 
-    fftest::Finished run(const json& sceneObjects, bool withAnimator = true) const {
+    fftest::Finished run(const json& sceneObjects, bool withAnimator = true,
+                         const json& characters = {{{"name", "Rival"}, {"anchorTag", "AIHeadTop"}}}) const {
         fftest::writeFile(dataDir() / "templates/character.json", base(withAnimator).dump());
         const json described = {
             {"base", "templates/character.json"},
             {"catalogue", "store/hats.json"},
             {"anchor", "Hat Anchor"},
-            {"characters", {{{"name", "Rival"}, {"anchorTag", "AIHeadTop"}}}},
+            {"characters", characters},
             {"sceneObjects", sceneObjects},
             {"hats", {{{"name", "hat_a"}, {"renderer", {{"shape", "Box"}}}}}}};
         fftest::writeFile(description(), described.dump(2));
@@ -107,6 +109,32 @@ TEST_F(CharacterWriter, ASceneCopyStartsInItsOwnStateWithItsCollidersDisabledAnd
     EXPECT_EQ(placed("Puller"), asSpare);
 }
 
+// A runner the game moves is written with its body's colliders disabled; what the description
+// adds to its root (a trigger of its own) stays as described, and the bodies stay as they are.
+TEST_F(CharacterWriter, ATemplateCanBeWrittenWithItsBodysCollidersDisabled) {
+    const json runner = {{"file", "templates/runner.json"},
+                         {"name", "Runner"},
+                         {"anchorTag", "AIHeadTop"},
+                         {"collidersEnabled", false},
+                         {"components", {{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}}}}}}};
+    const fftest::Finished f = run(json::array(), true, json::array({runner}));
+    ASSERT_EQ(f.status, 0) << f.stderrText;
+    const json written = json::parse(fftest::readFile(dataDir() / "templates/runner.json"))["template"];
+    EXPECT_EQ(written["name"], "Runner");
+    std::vector<json> body;
+    for (const json& bone : written["children"])
+        for (const char* type : {"BoxCollider", "SphereCollider"}) componentsOf(bone, type, body);
+    ASSERT_EQ(body.size(), 2u);
+    for (const json& collider : body) EXPECT_EQ(collider["enabled"], false) << collider.dump();
+    const json& trigger = written["components"].back();
+    EXPECT_EQ(trigger["type"], "BoxCollider");
+    EXPECT_FALSE(trigger.contains("enabled")) << "the root's own trigger stays enabled";
+    std::vector<json> bodies;
+    componentsOf(written, "Rigidbody", bodies);
+    ASSERT_EQ(bodies.size(), 2u);
+    for (const json& rigidbody : bodies) EXPECT_FALSE(rigidbody.contains("enabled"));
+}
+
 TEST_F(CharacterWriter, AnOptionTheCharacterCannotTakeStopsItWithOneLine) {
     const auto puller = [](const char* key, const json& value) {
         json entry = {{"scene", "scenes/field.json"}, {"object", "Puller"}, {"character", "Rival"}};
@@ -118,6 +146,7 @@ TEST_F(CharacterWriter, AnOptionTheCharacterCannotTakeStopsItWithOneLine) {
         json entry;
         bool withAnimator;
         std::string expected;  // after the description's path
+        json characters = {{{"name", "Rival"}, {"anchorTag", "AIHeadTop"}}};
     };
     const std::vector<Case> cases = {
         {"a start state without an animator", puller("startState", "Pull"), false,
@@ -128,10 +157,13 @@ TEST_F(CharacterWriter, AnOptionTheCharacterCannotTakeStopsItWithOneLine) {
          ": /sceneObjects/0/collidersEnabled: expected boolean, got string"},
         {"an unknown option", puller("colliders", false), true,
          ": /sceneObjects/0/colliders: unknown key (known: scene, object, character, startState, collidersEnabled)"},
+        {"a template's colliders switched by a word", puller("startState", "Pull"), true,
+         ": /characters/0/collidersEnabled: expected boolean, got string",
+         {{{"name", "Rival"}, {"anchorTag", "AIHeadTop"}, {"collidersEnabled", "no"}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const fftest::Finished f = run(json::array({c.entry}), c.withAnimator);
+        const fftest::Finished f = run(json::array({c.entry}), c.withAnimator, c.characters);
         EXPECT_EQ(f.status, 1);
         EXPECT_EQ(f.stderrText.rfind("fivefold_characters: " + description().string() + c.expected, 0), 0u)
             << f.stderrText;
