@@ -58,16 +58,10 @@ bool EaseToward(ff::GameObject& runner, const ff::GameObject& target, float spee
 }
 
 void GlassBridgeAI::onCreate() {
-    const ConfigTableSO* table = IDC::Instance(world()).configTableSO.get();
-    if (table) {
-        glassBridgeAIMoveSpeed = static_cast<float>(table->glassBridgeAIMoveSpeed);
-        glassBridgeAIJumpInterval = table->glassBridgeAIJumpInterval;
-    }
+    const ConfigTableSO& table = LoadedTable(world(), "GlassBridgeAI");
+    glassBridgeAIMoveSpeed = static_cast<float>(table.glassBridgeAIMoveSpeed);
+    glassBridgeAIJumpInterval = table.glassBridgeAIJumpInterval;
     glassBridgeAIManager = world().findObjectOfType<GlassBridgeAIManager>(true);
-    residualLeftPathQueue = NewQueue<ff::GameObject>();
-    residualRightPathQueue = NewQueue<ff::GameObject>();
-    exploredPathQueue = NewQueue<ff::GameObject>();
-    returnExploredPathQueue = NewQueue<ff::GameObject>();
     if (glassBridgeAIManager) winPos = glassBridgeAIManager->winPos;
     ani = gameObject().getComponent<ff::Animator>();
 }

@@ -25,10 +25,10 @@ public:
     ff::Ref<ff::GameObject> targetGo;
     ff::Ref<ff::GameObject> targetGoOtherSideGo;  // the other pane of the last random jump's row
     ff::Ref<GlassBridgeAIManager> glassBridgeAIManager;
-    SharedPathQueue residualLeftPathQueue;
-    SharedPathQueue residualRightPathQueue;
-    SharedPathQueue exploredPathQueue;        // safe panes it will follow
-    SharedPathQueue returnExploredPathQueue;  // its report
+    SharedPathQueue residualLeftPathQueue = NewQueue<ff::GameObject>();
+    SharedPathQueue residualRightPathQueue = NewQueue<ff::GameObject>();
+    SharedPathQueue exploredPathQueue = NewQueue<ff::GameObject>();        // safe panes it will follow
+    SharedPathQueue returnExploredPathQueue = NewQueue<ff::GameObject>();  // its report
     float glassBridgeAIMoveSpeed = 1.0f;
     int glassBridgeAIJumpInterval = 1;  // seconds standing after a landing
     bool isJump = false;

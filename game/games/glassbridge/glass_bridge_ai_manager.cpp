@@ -11,10 +11,8 @@
 namespace fivefold::GlassBridge {
 
 void GlassBridgeAIManager::onCreate() {
-    if (const ConfigTableSO* table = IDC::Instance(world()).configTableSO.get())
-        glassBridgeAIDepartureInterval = table->glassBridgeAIDepartureInterval;
-    residualLeftPathQueue = NewQueue<ff::GameObject>();
-    residualRightPathQueue = NewQueue<ff::GameObject>();
+    glassBridgeAIDepartureInterval =
+        LoadedTable(world(), "GlassBridgeAIManager").glassBridgeAIDepartureInterval;
 }
 
 void GlassBridgeAIManager::start() {

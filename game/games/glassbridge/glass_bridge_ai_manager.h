@@ -20,9 +20,9 @@ class MapBehaviour;
 class GlassBridgeAIManager : public ff::Component {
 public:
     std::shared_ptr<RefQueue<GlassBridgeAI>> aiQueue;  // the map's own runner queue
-    SharedPathQueue residualLeftPathQueue;
-    SharedPathQueue residualRightPathQueue;
-    SharedPathQueue exploredPathQueue;
+    SharedPathQueue residualLeftPathQueue = NewQueue<ff::GameObject>();
+    SharedPathQueue residualRightPathQueue = NewQueue<ff::GameObject>();
+    SharedPathQueue exploredPathQueue = NewQueue<ff::GameObject>();
     ff::Ref<MapBehaviour> mapBehaviour;
     ff::Ref<GlassBridgeAI> activeAI;  // the runner sent last
     glm::vec3 winPos{0.0f};           // written by the map

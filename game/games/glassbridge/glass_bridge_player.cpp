@@ -28,9 +28,6 @@ void GlassBridgePlayer::onCreate() {
         if (self) self->StartGame();
     });
     moveSpeed = static_cast<float>(LoadedTable(world(), "GlassBridgePlayer").glassBridgePlayerMoveSpeed);
-    leftPathQueue = NewQueue<ff::GameObject>();
-    rightPathQueue = NewQueue<ff::GameObject>();
-    allPathQueue = NewQueue<ff::GameObject>();
     ani = gameObject().getComponent<ff::Animator>();
 }
 

@@ -27,10 +27,12 @@ inline constexpr float kFallCameraHeight = 10.0f;
 
 class GlassBridgePlayer : public ff::Component {
 public:
-    SharedPathQueue leftPathQueue;   // each row still ahead, left pane, then the win point
-    SharedPathQueue rightPathQueue;  // the same, right pane
-    SharedPathQueue allPathQueue;    // every pane; never consumed
-    glm::vec3 winPos{0.0f};          // written by the map
+    // Each row still ahead (its left pane, its right pane), then the win point.
+    SharedPathQueue leftPathQueue = NewQueue<ff::GameObject>();
+    SharedPathQueue rightPathQueue = NewQueue<ff::GameObject>();
+    // Every pane; never consumed.
+    SharedPathQueue allPathQueue = NewQueue<ff::GameObject>();
+    glm::vec3 winPos{0.0f};  // written by the map
     float moveSpeed = 1.0f;
     ff::Ref<ff::Animator> ani;
     ff::Ref<ff::GameObject> targetGo;

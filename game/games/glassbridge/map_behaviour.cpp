@@ -38,15 +38,9 @@ void MapBehaviour::registerType(ff::TypeRegistry& types) {
 }
 
 void MapBehaviour::onCreate() {
-    if (const ConfigTableSO* table = IDC::Instance(world()).configTableSO.get()) {
-        glassNum = table->glassNum;
-        aiNum = table->aiNum;
-    }
-    aiQueueTemp = NewQueue<GlassBridgeAI>();
-    leftPathQueueTemp = NewQueue<ff::GameObject>();
-    rightPathQueueTemp = NewQueue<ff::GameObject>();
-    allPathQueueTemp = NewQueue<ff::GameObject>();
-    liftBoli.clear();
+    const ConfigTableSO& table = LoadedTable(world(), "MapBehaviour");
+    glassNum = table.glassNum;
+    aiNum = table.aiNum;
     CreateMap();
 }
 

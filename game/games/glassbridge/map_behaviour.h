@@ -39,10 +39,13 @@ public:
     ff::Material boliHighLightMat;
     int glassNum = 1;
     int aiNum = 1;
-    std::shared_ptr<RefQueue<GlassBridgeAI>> aiQueueTemp;  // departure order
-    SharedPathQueue leftPathQueueTemp;   // each row's left pane, then the win point
-    SharedPathQueue rightPathQueueTemp;  // each row's right pane, then the win point
-    SharedPathQueue allPathQueueTemp;    // left then right of every row
+    // The runners in departure order.
+    std::shared_ptr<RefQueue<GlassBridgeAI>> aiQueueTemp = NewQueue<GlassBridgeAI>();
+    // Each row's left pane (right pane), then the win point.
+    SharedPathQueue leftPathQueueTemp = NewQueue<ff::GameObject>();
+    SharedPathQueue rightPathQueueTemp = NewQueue<ff::GameObject>();
+    // The left then the right pane of every row.
+    SharedPathQueue allPathQueueTemp = NewQueue<ff::GameObject>();
     std::vector<ff::Ref<ff::GameObject>> liftBoli;  // each row's safe pane
 
     // Lights each safe pane, front row first, for 400 ms with 400 ms between, on real time (it

@@ -16,6 +16,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/visual/camera.h"
 #include "engine/visual/mesh_renderer.h"
+#include "game/games/glassbridge/glass_bridge_ai.h"
 #include "game/presentation/custom_lock_camera_y.h"
 #include "game/presentation/reload_scene_tool.h"
 #include "tests/support/shell_world.h"
@@ -266,7 +267,8 @@ TEST_F(GlassBridgeScene, TheFinishCarriesTheWinPointAndTheWinnersAndBlocksNoJump
     }
 }
 
-// The runners the map copies wait on the start platform as limp-ready rag-dolls the game moves.
+// The runners the map copies wait on the start platform as limp-ready rag-dolls, their
+// behaviour switched off until the dispatcher sends them.
 TEST_F(GlassBridgeScene, TheRunnerIsAHatWearingRagDollWhoseCollidersWaitDisabled) {
     const auto controller = assets->loadNow<ff::AnimatorController>("CharacterAnimator");
     ff::GameObject& runner = spawn("GlassRunner", {4, 0, 3.3f});
@@ -277,7 +279,10 @@ TEST_F(GlassBridgeScene, TheRunnerIsAHatWearingRagDollWhoseCollidersWaitDisabled
     EXPECT_TRUE(runner.getComponent<ff::Ragdoll>());
     std::vector<std::string> rootTypes;
     for (const ff::Component* component : runner.components()) rootTypes.push_back(component->typeName());
-    EXPECT_EQ(rootTypes, (std::vector<std::string>{"Animator", "Ragdoll"})) << "the behaviour comes with the game";
+    EXPECT_EQ(rootTypes, (std::vector<std::string>{"Animator", "Ragdoll", "GlassBridgeAI"}));
+    const auto* behaviour = runner.getComponent<fivefold::GlassBridge::GlassBridgeAI>();
+    ASSERT_TRUE(behaviour);
+    EXPECT_FALSE(behaviour->enabled()) << "it waits until the dispatcher sends it";
 
     const std::vector<ff::Rigidbody*> bodies = runner.getComponentsInChildren<ff::Rigidbody>(true);
     EXPECT_EQ(bodies.size(), 11u);
