@@ -4,9 +4,11 @@
 # the race with runners caught in view, the finish, the victory effect and popup, the defeat
 # popup; the candy game's start screen, the carving under way, its win cut-scene and victory
 # popup, its lose cut-scene and defeat popup; the tug of war's start screen, the pull, the
-# enemy team thrown off after a win, the player's team after a loss; and the next game's start
-# screen, the claimed coins counting up. FIVEFOLD_EXE picks another build of the game; SEED another seed (3 by
-# default).
+# enemy team thrown off after a win, the player's team after a loss; the glass bridge's start
+# screen with the claimed coins counting up; the bridge's start screen, the hint, two rows
+# crossed, a runner breaking through a pane, the victory popup and the card-flip duel's start
+# screen after it; a lost crossing under the fall camera and its defeat popup. FIVEFOLD_EXE
+# picks another build of the game; SEED another seed (3 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${FIVEFOLD_EXE:-}
@@ -176,5 +178,71 @@ ask '{"cmd":"click","name":"UIButton - tap to start"}'
 step_until '{"cmd":"ui","name":"View - tug-of-war"}' '"shown":false' "the end of the pull"
 settle 50
 shot 17-tug-loss
+end_game
+# The glass bridge, played by script: the start screen, the hint lighting the first row's safe
+# pane, two safe rows crossed, a runner breaking through a pane, and on to the victory popup
+# and the next game's start screen. The script reads which panes break from their tags; the
+# autoplay agent only watches the hint.
+start_game --save "$out/bridge.db"
+ask '{"cmd":"save","key":"PlayingLevel","set":1}'
+ask '{"cmd":"save","key":"PlayingSceneName","set":"GlassBridge"}'
+scene_is GlassBridge
+shown "View - Main Menu"
+settle 60
+shot 20-bridge-start-screen
+ask '{"cmd":"find","tag":"DeadBoli"}'
+IFS=, read -r -a breaking <<<"$(sed -E 's/.*"objects":\[([^]]*)\].*/\1/; s/"//g' <<<"$answer")"
+ask '{"cmd":"click","name":"UIButton - tap to start"}'
+settle 12
+shot 21-bridge-hint
+# A tap on the half of the screen with the pane that holds (any half after the last row),
+# then time to land.
+jump() {
+  local x=405
+  [[ ${breaking[$1]:-} == GlassPaneRight ]] && x=135
+  ask "{\"cmd\":\"pointer\",\"action\":\"down\",\"x\":$x,\"y\":600}"
+  settle 1
+  ask "{\"cmd\":\"pointer\",\"action\":\"up\",\"x\":$x,\"y\":600}"
+  settle 60
+}
+glass_breaking() {
+  ask '{"cmd":"audio"}'
+  [[ $answer =~ \"clip\":\"Glass\ Breaking\",\"loop\":(true|false),\"object\":\"[^\"]*\",\"paused\":false,\"playing\":true ]]
+}
+settle 200
+jump 0
+jump 1
+shot 22-bridge-crossing
+until glass_breaking; do settle 2; done
+settle 20
+shot 23-bridge-runner-falls
+for ((row = 2; row <= ${#breaking[@]}; row++)); do jump "$row"; done
+shown "UIPopup - Victory"
+settle 30
+shot 24-bridge-victory-popup
+ask '{"cmd":"click","name":"UIButton - Normal Claim"}'
+scene_is SmashFangBao
+shown "View - Main Menu"
+settle 80
+shot 25-next-game-start-screen
+end_game
+
+# A lost bridge: the first tap on the pane that breaks, then the fall camera looking down.
+start_game --save "$out/bridge-lost.db"
+ask '{"cmd":"save","key":"PlayingLevel","set":1}'
+ask '{"cmd":"save","key":"PlayingSceneName","set":"GlassBridge"}'
+scene_is GlassBridge
+shown "View - Main Menu"
+ask '{"cmd":"find","tag":"DeadBoli"}'
+IFS=, read -r -a breaking <<<"$(sed -E 's/.*"objects":\[([^]]*)\].*/\1/; s/"//g' <<<"$answer")"
+ask '{"cmd":"click","name":"UIButton - tap to start"}'
+settle 60
+[[ ${breaking[0]} == GlassPaneRight ]] && breaking[0]=GlassPaneLeft || breaking[0]=GlassPaneRight
+jump 0
+settle 60
+shot 26-bridge-fall-camera
+shown "UIPopup - Defeat"
+settle 40
+shot 27-bridge-defeat-popup
 end_game
 echo "screens: done; the game's log is $out/game.log"
