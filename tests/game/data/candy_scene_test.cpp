@@ -11,6 +11,7 @@
 #include "engine/timeline/timeline.h"
 #include "engine/visual/camera.h"
 #include "engine/visual/mesh_renderer.h"
+#include "tests/support/cut_scenes.h"
 #include "tests/support/shell_world.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -24,10 +25,6 @@ const glm::vec3 kCandySpot{-0.04f, 2.51f, 4.31f};
 constexpr float kCandyRadius = 1.0f;
 // The phone the carving view is laid out for.
 const glm::vec2 kScreen{540.0f, 960.0f};
-
-float angleBetween(const glm::quat& a, const glm::quat& b) {
-    return glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(a, b)))));
-}
 
 class CandyScene : public fftest::ShellWorld {
 protected:
@@ -198,17 +195,7 @@ TEST_F(CandyScene, EachCutSceneWaitsOnItsObjectAndNamesOnlyObjectsAndStatesTheSc
         EXPECT_FALSE(timeline->loop);
         EXPECT_GE(timeline->duration, 2.0);
         EXPECT_LE(timeline->duration, 3.5);
-        for (const ff::TimelineTrack& track : timeline->tracks) {
-            if (track.kind == ff::TrackKind::Camera) {
-                for (const ff::CameraShot& shot : track.shots) EXPECT_TRUE(world->find(shot.camera)) << shot.camera;
-                continue;
-            }
-            EXPECT_EQ(world->findAll(track.target, true).size(), 1u) << "one object named " << track.target;
-            for (const ff::AnimationCue& cue : track.cues) {
-                EXPECT_TRUE(controller->state(cue.state)) << track.target << ": state " << cue.state;
-                EXPECT_LE(cue.time, timeline->duration);
-            }
-        }
+        fftest::expectNamesOnlyWhatTheSceneHas(*world, *timeline, *controller);
     }
 }
 
@@ -219,20 +206,10 @@ TEST_F(CandyScene, TheCutScenesTakeTheirObjectsOverFromWhereTheyStand) {
     for (const CutScene& cut : kCutScenes) {
         const auto timeline = object(cut.object).getComponent<ff::TimelinePlayer>()->loaded();
         ASSERT_TRUE(timeline);
-        for (const ff::TimelineTrack& track : timeline->tracks) {
-            if (track.kind != ff::TrackKind::Transform) continue;
-            const bool opening = track.target == "Main Camera" && std::string(cut.object) != "WinTimeLine";
-            if (opening) continue;
-            SCOPED_TRACE(std::string(cut.object) + " on " + track.target);
-            const ff::Transform& pose = object(track.target).transform();
-            if (!track.position.empty()) {
-                EXPECT_LT(glm::distance(track.position.front().value, pose.localPosition()), 1e-3f);
-            }
-            if (!track.rotation.empty()) {
-                EXPECT_LT(angleBetween(ff::Transform::fromEuler(track.rotation.front().value), pose.localRotation()),
-                          0.1f);
-            }
-        }
+        SCOPED_TRACE(cut.object);
+        fftest::expectStartsWhereItsObjectsStand(*world, *timeline, [&](const std::string& target) {
+            return target == "Main Camera" && std::string(cut.object) != "WinTimeLine";
+        });
     }
 }
 
@@ -252,7 +229,7 @@ TEST_F(CandyScene, TheBeginningStartsWideAndSettlesExactlyOnTheCarvingView) {
     advance(beginning.loaded()->duration + 0.1);
     EXPECT_FALSE(beginning.isPlaying());
     EXPECT_LT(glm::distance(lens.transform().position(), carvingPosition), 1e-4f);
-    EXPECT_LT(angleBetween(lens.transform().rotation(), carvingRotation), 0.1f);
+    EXPECT_LT(fftest::angleBetween(lens.transform().rotation(), carvingRotation), 0.1f);
 }
 
 }  // namespace
