@@ -20,8 +20,13 @@ struct MessageScreen {
 inline constexpr MessageScreen kLoadingScreen{"View - Loading", "Loading message"};
 inline constexpr MessageScreen kStartScreen{"View - Main Menu", "Main Menu message"};
 
-// Logs where the game stops, naming the key and the screen, and writes the short message on it.
+// Logs where the game stops, naming the key and the screen, shows the screen and writes the
+// short message on it.
 void ReportMissingData(const ff::World& world, const std::string& key, MessageScreen screen);
+
+// A saved round this build has no tuning table for (a save from a build with more rounds):
+// logs it and says so on the screen, which it shows.
+void ReportRoundNotInThisBuild(const ff::World& world, int round, MessageScreen screen);
 
 // The asset, or null after ReportMissingData. Runs tied to caller, the component that waits
 // for it.

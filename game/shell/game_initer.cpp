@@ -1,6 +1,7 @@
 // The boot routine, in its fixed order.
 #include "game/shell/game_initer.h"
 
+#include "engine/assets/asset_store.h"
 #include "engine/core/log.h"
 #include "game/monetize/ad_manager.h"
 #include "game/shell/config.h"
@@ -30,6 +31,12 @@ ff::Task<void> GameIniter::Boot() {
     if (isNeedInitUI) InitUI();
 
     if (isNeedLoadDataRes) {
+        // A save from a build with more rounds: the table is not missing from this build, it
+        // was never in it, and reinstalling would not help.
+        if (!world().service<ff::AssetStore>().contains(RoundKey(playingLevel))) {
+            ReportRoundNotInThisBuild(world(), playingLevel, kLoadingScreen);
+            co_return;
+        }
         auto table = co_await LoadOrReport<ConfigTableSO>(*this, RoundKey(playingLevel), kLoadingScreen);
         if (!table) co_return;
         IDC::Instance(world()).configTableSO = std::move(table);

@@ -28,8 +28,10 @@ ff::Task<void> LevelManager::LoadSceneRoutine(std::string targetSceneName) {
 
 void LevelManager::GameLoop() { (void)GameLoopRoutine(); }
 
+// Its failures are told on the loading screen, which covers the finished game: its start
+// screen would offer a start button for a game that is over.
 ff::Task<void> LevelManager::GameLoopRoutine() {
-    const auto maxLevel = co_await LoadOrReport<GameMaxLevelSO>(*this, "GameMaxLevelSO", kStartScreen);
+    const auto maxLevel = co_await LoadOrReport<GameMaxLevelSO>(*this, "GameMaxLevelSO", kLoadingScreen);
     if (!maxLevel) co_return;
 
     SaveManager& save = SaveManager::Instance(world());
@@ -41,7 +43,7 @@ ff::Task<void> LevelManager::GameLoopRoutine() {
     save.GetPlayingLevelAndPlayingSceneName(playingLevel, playingSceneName);
 
     UIManager::Instance(world()).ShowUIView("View - Main Menu", "View - Loading");
-    const auto table = co_await LoadOrReport<ConfigTableSO>(*this, RoundKey(playingLevel), kStartScreen);
+    const auto table = co_await LoadOrReport<ConfigTableSO>(*this, RoundKey(playingLevel), kLoadingScreen);
     if (!table) co_return;
     IDC::Instance(world()).configTableSO = table;
     LoadSceneByCatalog(playingSceneName);

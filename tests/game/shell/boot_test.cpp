@@ -173,7 +173,26 @@ TEST_F(BootTest, WithoutTheSceneSwitchTheLoadingViewStaysAndNoBannerIsAsked) {
     EXPECT_EQ(tableSpeed(), 10.0f);
 }
 
-TEST_F(BootTest, AMissingRoundTableIsReportedOnTheLoadingView) {
+TEST_F(BootTest, ARoundTableMissingFromTheDataIsReportedOnTheLoadingView) {
+    writeData();
+    std::filesystem::remove(data() / "round2.json");
+    boot();
+    save->setInt("PlayingLevel", 2);
+    save->setString("PlayingSceneName", "BuckleSugar");
+    advance(8.0);
+    EXPECT_EQ(scene(), "Boot");
+    EXPECT_TRUE(active("View - Loading"));
+    const auto reports = logged("the game stops on \"View - Loading\"");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("\"Round2\""), std::string::npos) << reports[0];
+    EXPECT_NE(text("Loading message").find("\"Round2\" is missing"), std::string::npos) << text("Loading message");
+    EXPECT_NE(text("Loading message").find("reinstall"), std::string::npos) << text("Loading message");
+    EXPECT_FALSE(IDC::Instance(*world).storeItemListSO) << "the routine stops at the failed load";
+}
+
+// A save from a build with more rounds: the round is not in this build's data at all, which a
+// reinstall would not change. The boot stops there as well; it does not lower the round.
+TEST_F(BootTest, ASavedRoundThisBuildDoesNotHaveStopsTheBootSayingSo) {
     writeData();
     boot();
     save->setInt("PlayingLevel", 4);
@@ -181,11 +200,15 @@ TEST_F(BootTest, AMissingRoundTableIsReportedOnTheLoadingView) {
     advance(8.0);
     EXPECT_EQ(scene(), "Boot");
     EXPECT_TRUE(active("View - Loading"));
-    const auto reports = logged("the game stops on \"View - Loading\"");
+    const auto reports = logged("this build has no tuning table \"Round4\"");
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("\"Round4\""), std::string::npos) << reports[0];
-    EXPECT_NE(text("Loading message").find("Round4"), std::string::npos) << text("Loading message");
-    EXPECT_FALSE(IDC::Instance(*world).storeItemListSO) << "the routine stops at the failed load";
+    EXPECT_NE(reports[0].find("round 4"), std::string::npos) << reports[0];
+    const std::string message = text("Loading message");
+    EXPECT_NE(message.find("round 4"), std::string::npos) << message;
+    EXPECT_NE(message.find("does not have"), std::string::npos) << message;
+    EXPECT_EQ(message.find("reinstall"), std::string::npos) << message;
+    EXPECT_EQ(save->getInt("PlayingLevel"), 4);
+    EXPECT_FALSE(IDC::Instance(*world).configTableSO);
 }
 
 class LevelLoopTest : public BootTest {
@@ -233,7 +256,7 @@ TEST_F(LevelLoopTest, WithOneRoundTheGameStaysOnRoundOne) {
     EXPECT_EQ(tableSpeed(), 10.0f);
 }
 
-TEST_F(LevelLoopTest, AMissingLastRoundAssetIsReportedOnTheStartScreen) {
+TEST_F(LevelLoopTest, AMissingLastRoundAssetIsReportedOnTheLoadingScreen) {
     bootInto();
     std::filesystem::remove(data() / "max.json");
     fivefold::LevelManager::Instance(*world).LoadSceneByCatalog("SmashFangBao");
@@ -241,10 +264,11 @@ TEST_F(LevelLoopTest, AMissingLastRoundAssetIsReportedOnTheStartScreen) {
     gameLoop();
     EXPECT_EQ(save->getInt("PlayingLevel"), 1);
     EXPECT_EQ(scene(), "SmashFangBao");
-    const auto reports = logged("the game stops on \"View - Main Menu\"");
+    const auto reports = logged("the game stops on \"View - Loading\"");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("\"GameMaxLevelSO\""), std::string::npos) << reports[0];
-    EXPECT_NE(text("Main Menu message").find("GameMaxLevelSO"), std::string::npos);
+    EXPECT_TRUE(active("View - Loading"));
+    EXPECT_NE(text("Loading message").find("GameMaxLevelSO"), std::string::npos);
 }
 
 // In a window the run goes on, so the player must be told why the game does not start.
@@ -265,7 +289,8 @@ TEST_F(LevelLoopTest, AMissingNextRoundTableKeepsTheSavedRoundAndSaysSo) {
     gameLoop();
     EXPECT_EQ(save->getInt("PlayingLevel"), 2) << "the steps before the failure stay saved";
     EXPECT_EQ(tableSpeed(), 10.0f);
-    EXPECT_NE(text("Main Menu message").find("Round2"), std::string::npos);
+    EXPECT_TRUE(active("View - Loading"));
+    EXPECT_NE(text("Loading message").find("Round2"), std::string::npos);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ protected:
     }
 
     virtual void buildCanvas() {
-        control<ff::UiView>("View - Loading");
+        control<ff::UiLabel>("Loading message", &control<ff::UiView>("View - Loading").gameObject());
         control<ff::UiView>("View - Main Menu");
         resultPopups();
     }
@@ -181,6 +181,32 @@ TEST_F(ResultPopupsTest, AClaimOnTheLastGamesVictoryRunsTheLevelLoop) {
     ASSERT_TRUE(fivefold::IDC::Instance(*world).configTableSO);
     EXPECT_EQ(fivefold::IDC::Instance(*world).configTableSO->playerMoveSpeed, 20.0f);
 }
+
+// After the last game's claim no screen is up: a level loop that cannot go on must show its
+// message, on the loading screen that covers the finished game.
+struct MissingLoopData {
+    const char* file;
+    const char* key;
+};
+class LevelLoopFailureTest : public ResultPopupsTest, public ::testing::WithParamInterface<MissingLoopData> {};
+
+TEST_P(LevelLoopFailureTest, AClaimOnTheLastGamesVictoryThatCannotGoOnSaysWhy) {
+    std::filesystem::remove(data() / GetParam().file);
+    ui().ShowVictoryPopup("WoodenMan", true);
+    settle();
+    tap(kRightButton);
+    throughLoad();
+    advance(0.5);
+    EXPECT_EQ(money(), 100) << "the claim is paid";
+    EXPECT_EQ(loadsOf("WoodenMan"), 1) << "no scene is loaded";
+    EXPECT_TRUE(active("View - Loading"));
+    EXPECT_NE(text("Loading message").find(GetParam().key), std::string::npos) << text("Loading message");
+}
+
+INSTANTIATE_TEST_SUITE_P(LastRoundOrNextTable, LevelLoopFailureTest,
+                         ::testing::Values(MissingLoopData{"max.json", "GameMaxLevelSO"},
+                                           MissingLoopData{"round2.json", "Round2"}),
+                         [](const auto& info) { return std::string(info.param.key); });
 
 TEST_F(ResultPopupsTest, ARewardedClaimOnTheLastGamesVictoryRunsTheLevelLoopToo) {
     save->setInt("PlayingLevel", 3);
