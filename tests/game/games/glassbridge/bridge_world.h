@@ -1,10 +1,10 @@
 // A glass bridge for tests on the shell's world: a data directory of the test's own (pane,
 // wall, end-piece and runner templates, a controller with "Jump" and "Victory", the game's five
 // sounds, one tuning table, a "GlassBridge" scene holding the map, the player's runner, the
-// disabled dispatcher, two cameras and the countdown, and an empty scene to leave it for), the
-// managers, a save at level 4 after 7 playgrounds, a master canvas with the game's view, the
-// hint button and the start screen, an audio backend that records what plays, and helpers to
-// start, press a side and read the bridge.
+// disabled dispatcher, two cameras and the countdown, and an empty "SmashFangBao" to go on to),
+// the managers, a save at level 4 after 7 playgrounds, a master canvas with the game's view, the
+// hint button, the start screen and the defeat popup, an audio backend that records what plays,
+// and helpers to start, press a side and read the bridge.
 #pragma once
 
 #include "engine/anim/animator.h"
@@ -50,9 +50,9 @@ protected:
     void begin(const Bridge& b) {
         writeData(b);
         open(WorldParts()
-                 .scenes({"GlassBridge", "Elsewhere"})
+                 .scenes({"GlassBridge", "SmashFangBao"})
                  .holdFirstScene()
-                 .managers({"SaveManager", "IDC", "UIManager", "ResManager", "AudioManager"})
+                 .managers({"SaveManager", "IDC", "UIManager", "ResManager", "AudioManager", "LevelManager"})
                  .masterCanvas(bridgeUi())
                  .physics()
                  .seed(b.seed));
@@ -138,7 +138,7 @@ private:
         write("round1.json", b.table.dump());
         for (const char* clip : kSounds)
             writeFile(data() / "audio" / (std::string(clip) + ".wav"), wavBytes(std::vector<int>(100), 1000, 1));
-        write("scenes/elsewhere.json", R"({"objects": []})");
+        write("scenes/next.json", R"({"objects": []})");
 
         nlohmann::json objects = nlohmann::json::array();
         objects.push_back(
@@ -178,7 +178,7 @@ private:
               {"FxConfetti", {{"type", "template"}, {"file", "templates/confetti.json"}}},
               {"Round1", {{"type", "ConfigTableSO"}, {"file", "round1.json"}}},
               {"GlassBridge", {{"type", "scene"}, {"file", "scenes/glassbridge.json"}}},
-              {"Elsewhere", {{"type", "scene"}, {"file", "scenes/elsewhere.json"}}}}}};
+              {"SmashFangBao", {{"type", "scene"}, {"file", "scenes/next.json"}}}}}};
         for (const char* clip : kSounds)
             catalog["assets"][clip] = {{"type", "audio"}, {"file", std::string("audio/") + clip + ".wav"}};
         write("catalog.json", catalog.dump());
@@ -186,7 +186,8 @@ private:
 
     static desc::Objects bridgeUi() {
         return {desc::view("View - GlassBridge", {desc::button("UIButton - Rv Tip")}),
-                desc::view("View - Main Menu", {desc::label("Start title"), desc::button("UIButton - tap to start")})};
+                desc::view("View - Main Menu", {desc::label("Start title"), desc::button("UIButton - tap to start")}),
+                desc::popup("UIPopup - Defeat", {desc::label("Defeat money"), desc::button("UIButton - RV NEXT")})};
     }
 };
 

@@ -120,7 +120,8 @@ TEST_F(BridgePlayerTest, ABreakingPaneDropsTheRunnerAndTheFallCameraTakesOver) {
 
 // Each end, from a save at level 4 after 7 playgrounds: "Level Start" carries the level before
 // the start's raise; the end counts the playground, asks for one interstitial and then sends
-// "Show Ad Int" with the numbers as saved then; only the victory saves the next scene.
+// "Show Ad Int" with the numbers as saved then; only the victory saves the next scene, and a
+// defeat names it to its popup.
 enum class End { Victory, Fall, TimeOut };
 
 struct EndCase {
@@ -176,6 +177,13 @@ TEST_P(BridgeEndTest, TheEndSavesPlaysAndSendsWhatItShould) {
     EXPECT_EQ(saved().GetPlayingSceneName(), victory ? "SmashFangBao" : "GlassBridge");
     EXPECT_EQ(sounds(), c.sounds);
     EXPECT_EQ(world->findObjectOfType<fivefold::TimeManager>(), nullptr) << "the countdown stops";
+    if (victory) return;
+    // The defeat popup's rewarded skip leads on to the card game.
+    ASSERT_TRUE(ui().uIPopupDic.at("UIPopup - Defeat")->isShown());
+    adSlots().ShowRvAction = [](fivefold::AdCallback reward, fivefold::AdCallback) { reward(); };
+    ui().uIButtonDic.at("UIButton - RV NEXT")->click();
+    awaitScene("SmashFangBao");
+    EXPECT_EQ(saved().GetPlayingSceneName(), "SmashFangBao");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -240,7 +248,12 @@ TEST_P(BridgeTimeOutWaitTest, TheFallCameraAfter500MillisecondsThenWholeSecondsO
 
 INSTANTIATE_TEST_SUITE_P(LoseTimes, BridgeTimeOutWaitTest,
                          ::testing::Values(TimeOutWait{1.5, 1.0f, 1.0}, TimeOutWait{1.9, 1.0f, 1.0},
-                                           TimeOutWait{1.9, 0.5f, 1.0}, TimeOutWait{2.0, 1.0f, 2.0}));
+                                           TimeOutWait{1.9, 0.5f, 1.0}, TimeOutWait{2.0, 1.0f, 2.0}),
+                         [](const auto& info) {
+                             const auto tenths = [](double x) { return std::to_string(static_cast<int>(x * 10.0 + 0.5)); };
+                             return "LoseTime" + tenths(info.param.loseTime) + "TenthsAtScale" +
+                                    tenths(info.param.timeScale) + "Tenths";
+                         });
 
 TEST_F(BridgePlayerTest, ATimeOutShattersEveryPaneOnce) {
     begin(noRunners());

@@ -228,9 +228,9 @@ TEST_P(RunnersWhenTheSceneGoes, TheHintAndTheDeparturesEndWithTheirScene) {
     pressStart();
     advance(GetParam());
     const std::size_t errors = fftest::logged("", ff::log::Level::Error).size();
-    enter("Elsewhere");
+    enter("SmashFangBao");
     advance(8.0);
-    EXPECT_EQ(scene(), "Elsewhere");
+    EXPECT_EQ(scene(), "SmashFangBao");
     EXPECT_TRUE(world->findObjectsOfType<GlassBridgeAI>(true).empty());
     EXPECT_EQ(world->findObjectOfType<MapBehaviour>(true), nullptr);
     EXPECT_EQ(fftest::logged("", ff::log::Level::Error).size(), errors);
