@@ -1,9 +1,10 @@
 // A glass bridge for tests on the shell's world: a data directory of the test's own (pane,
-// wall, end-piece and runner templates, a controller with "Jump" and "Victory", one tuning
-// table and a "GlassBridge" scene holding the map, the player's runner, the disabled
-// dispatcher, two cameras and the countdown), the managers and a master canvas with the game's
-// view, the hint button and the start screen, and helpers to start, press a side and read the
-// bridge.
+// wall, end-piece and runner templates, a controller with "Jump" and "Victory", the game's five
+// sounds, one tuning table, a "GlassBridge" scene holding the map, the player's runner, the
+// disabled dispatcher, two cameras and the countdown, and an empty "SmashFangBao" to go on to),
+// the managers, a save at level 4 after 7 playgrounds, a master canvas with the game's view, the
+// hint button, the start screen and the defeat popup, an audio backend that records what plays,
+// and helpers to start, press a side and read the bridge.
 #pragma once
 
 #include "engine/anim/animator.h"
@@ -12,10 +13,13 @@
 #include "game/games/glassbridge/glass_bridge_player.h"
 #include "game/games/glassbridge/map_behaviour.h"
 #include "game/shell/save_manager.h"
+#include "tests/engine/audio/audio_support.h"
 #include "tests/support/shell_world.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,14 +50,16 @@ protected:
     void begin(const Bridge& b) {
         writeData(b);
         open(WorldParts()
-                 .scenes({"GlassBridge"})
+                 .scenes({"GlassBridge", "SmashFangBao"})
                  .holdFirstScene()
-                 .managers({"SaveManager", "IDC", "UIManager"})
+                 .managers({"SaveManager", "IDC", "UIManager", "ResManager", "AudioManager", "LevelManager"})
                  .masterCanvas(bridgeUi())
                  .physics()
                  .seed(b.seed));
+        world->provide<ff::AudioBackend>(audio);
         ui().InitDic();
         useTable("Round1");
+        presetSave("GlassBridge");
         enter("GlassBridge");
     }
     void pressStart() {
@@ -78,12 +84,33 @@ protected:
     std::vector<fivefold::GlassBridge::GlassBridgeAI*> runners() const {
         return world->findObjectsOfType<fivefold::GlassBridge::GlassBridgeAI>(true);
     }
+    // The clips played so far, in order.
+    std::vector<std::string> sounds() const {
+        std::vector<std::string> out;
+        for (const std::string& call : audio->calls) {
+            if (call.rfind("play ", 0) != 0) continue;
+            const std::size_t name = call.find(' ', 5) + 1;
+            out.push_back(call.substr(name, call.find(" loop=") - name));
+        }
+        return out;
+    }
+    bool played(const std::string& clip) const {
+        const std::vector<std::string> all = sounds();
+        return std::find(all.begin(), all.end(), clip) != all.end();
+    }
+    double realSeconds() const { return ff::ticksToSeconds(world->time().realTime); }
+    fivefold::SaveManager& saved() const { return fivefold::SaveManager::Instance(*world); }
+
     // Whether row i's left pane is the one that holds.
     bool leftHolds(int row) const {
         return !(*map().leftPathQueueTemp)[static_cast<std::size_t>(row)]->compareTag("DeadBoli");
     }
 
+    std::shared_ptr<RecordingBackend> audio = std::make_shared<RecordingBackend>();
+
 private:
+    static constexpr const char* kSounds[] = {"Jump", "Glass Breaking", "Screaming", "Victory", "Defeat"};
+
     void writeData(const Bridge& b) {
         write("animation/runner.json", R"({"states": [{"name": "Idle", "length": 1, "loop": true},
             {"name": "Jump", "length": 0.5}, {"name": "Victory", "length": 1, "loop": true}]})");
@@ -109,6 +136,9 @@ private:
         write("templates/confetti.json", R"({"template": {"name": "FxConfetti", "components": [
             {"type": "ParticleEmitter", "fields": {"playOnCreate": false}}]}})");
         write("round1.json", b.table.dump());
+        for (const char* clip : kSounds)
+            writeFile(data() / "audio" / (std::string(clip) + ".wav"), wavBytes(std::vector<int>(100), 1000, 1));
+        write("scenes/next.json", R"({"objects": []})");
 
         nlohmann::json objects = nlohmann::json::array();
         objects.push_back(
@@ -137,24 +167,27 @@ private:
                                 {"boliHighLightMat", {{"color", {0.6, 1, 0.7, 1}}, {"emission", {0.4, 0.8, 0.5}}}}}}}}}});
         write("scenes/glassbridge.json", nlohmann::json{{"objects", objects}}.dump());
 
-        write("catalog.json",
-              nlohmann::json{
-                  {"assets",
-                   {{"RunnerAnimator", {{"type", "animator"}, {"file", "animation/runner.json"}}},
-                    {"PaneLeft", {{"type", "template"}, {"file", "templates/pane_left.json"}}},
-                    {"PaneRight", {{"type", "template"}, {"file", "templates/pane_right.json"}}},
-                    {"Wall", {{"type", "template"}, {"file", "templates/wall.json"}}},
-                    {"End", {{"type", "template"}, {"file", "templates/end.json"}}},
-                    {"Runner", {{"type", "template"}, {"file", "templates/runner.json"}}},
-                    {"FxConfetti", {{"type", "template"}, {"file", "templates/confetti.json"}}},
-                    {"Round1", {{"type", "ConfigTableSO"}, {"file", "round1.json"}}},
-                    {"GlassBridge", {{"type", "scene"}, {"file", "scenes/glassbridge.json"}}}}}}
-                  .dump());
+        nlohmann::json catalog{
+            {"assets",
+             {{"RunnerAnimator", {{"type", "animator"}, {"file", "animation/runner.json"}}},
+              {"PaneLeft", {{"type", "template"}, {"file", "templates/pane_left.json"}}},
+              {"PaneRight", {{"type", "template"}, {"file", "templates/pane_right.json"}}},
+              {"Wall", {{"type", "template"}, {"file", "templates/wall.json"}}},
+              {"End", {{"type", "template"}, {"file", "templates/end.json"}}},
+              {"Runner", {{"type", "template"}, {"file", "templates/runner.json"}}},
+              {"FxConfetti", {{"type", "template"}, {"file", "templates/confetti.json"}}},
+              {"Round1", {{"type", "ConfigTableSO"}, {"file", "round1.json"}}},
+              {"GlassBridge", {{"type", "scene"}, {"file", "scenes/glassbridge.json"}}},
+              {"SmashFangBao", {{"type", "scene"}, {"file", "scenes/next.json"}}}}}};
+        for (const char* clip : kSounds)
+            catalog["assets"][clip] = {{"type", "audio"}, {"file", std::string("audio/") + clip + ".wav"}};
+        write("catalog.json", catalog.dump());
     }
 
     static desc::Objects bridgeUi() {
         return {desc::view("View - GlassBridge", {desc::button("UIButton - Rv Tip")}),
-                desc::view("View - Main Menu", {desc::label("Start title"), desc::button("UIButton - tap to start")})};
+                desc::view("View - Main Menu", {desc::label("Start title"), desc::button("UIButton - tap to start")}),
+                desc::popup("UIPopup - Defeat", {desc::label("Defeat money"), desc::button("UIButton - RV NEXT")})};
     }
 };
 

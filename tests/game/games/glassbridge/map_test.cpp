@@ -1,6 +1,10 @@
 // The bridge's map: the rows and their containers, one breaking pane a row, the win point shared
-// by both side queues, the wall, the end piece, the waiting runners and the frozen scene.
+// by both side queues, the wall, the end piece, the waiting runners, the frozen scene and the
+// development key that unfreezes it.
+#include "engine/app/options.h"
 #include "tests/game/games/glassbridge/bridge_world.h"
+
+#include <optional>
 
 namespace {
 
@@ -72,6 +76,35 @@ TEST_F(MapTest, TheHintLightsEachSafePaneFor400MillisecondsWhileFrozen) {
     advance(3.2);  // 4 s in all for five rows
     for (std::size_t row = 0; row < 5; ++row) EXPECT_EQ(glass(row), map().boliMat);
     EXPECT_EQ(world->timeScale(), 0.0f);
+}
+
+// The key A runs a frozen bridge without the start button, in development runs only: the
+// player's presses then count, though no runner has been sent.
+TEST_F(MapTest, TheKeyAUnfreezesTheBridgeOnlyInDevelopmentRuns) {
+    struct Case {
+        std::optional<bool> dev;  // the runner's --dev; none: a world without runner options
+        std::string key;
+        bool unfreezes;
+    };
+    const Case cases[] = {{true, "A", true}, {false, "A", false}, {std::nullopt, "A", false}, {true, "S", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dev " << (c.dev ? (*c.dev ? "on" : "off") : "absent") << ", key "
+                                        << c.key);
+        close();
+        begin(Bridge{});
+        if (c.dev) {
+            ff::RunOptions options;
+            options.dev = *c.dev;
+            world->provide<ff::RunOptions>(std::make_shared<ff::RunOptions>(options));
+        }
+        world->input().queueKey(c.key, true);
+        steps(2);
+        EXPECT_EQ(world->timeScale(), c.unfreezes ? 1.0f : 0.0f);
+        press(true);
+        EXPECT_EQ(player().isMoving, c.unfreezes);
+        EXPECT_EQ(dispatcher().glassBridgeAIIDNnm, 0);
+        EXPECT_FALSE(dispatcher().enabled()) << "the key starts no runner";
+    }
 }
 
 }  // namespace
