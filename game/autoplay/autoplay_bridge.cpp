@@ -59,8 +59,11 @@ std::vector<BridgeRow> BridgeRows(ff::World& world) {
         return a->transform().position().x < b->transform().position().x;
     });
     std::vector<BridgeRow> rows;
-    for (std::size_t i = 0; i + 1 < panes.size(); ++i)
-        if (std::abs(along(panes[i]) - along(panes[i + 1])) < 0.01f) rows.push_back({panes[i], panes[++i]});
+    for (std::size_t i = 0; i + 1 < panes.size(); ++i) {
+        if (std::abs(along(panes[i]) - along(panes[i + 1])) >= 0.01f) continue;
+        rows.push_back({panes[i], panes[i + 1]});
+        ++i;
+    }
     return rows;
 }
 
