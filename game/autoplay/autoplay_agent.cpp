@@ -67,7 +67,7 @@ bool isMiniGame(const std::string& scene) {
 }
 
 // The games the agent knows how to play.
-constexpr const char* kPlayable[] = {"WoodenMan", "BuckleSugar", "TugOfWar"};
+constexpr const char* kPlayable[] = {"WoodenMan", "BuckleSugar", "TugOfWar", "GlassBridge"};
 bool canPlay(const std::string& scene) {
     return std::find(std::begin(kPlayable), std::end(kPlayable), scene) != std::end(kPlayable);
 }
@@ -124,6 +124,7 @@ void AutoplayAgent::act() {
     if (sceneName_ == "WoodenMan") playRedLight(ui);
     if (sceneName_ == "BuckleSugar") playCandy(ui);
     if (sceneName_ == "TugOfWar") playTugOfWar(ui);
+    if (sceneName_ == "GlassBridge") playGlassBridge(ui);
 }
 
 // A scene instance ends when its name changes or when every root it had is gone (a retry
@@ -140,6 +141,10 @@ void AutoplayAgent::noteScene() {
         if (!root->survivesSceneLoad()) sceneRoots_.emplace_back(root);
     startTapped_ = false;
     tugTapping_ = false;
+    bridgeSafe_.clear();
+    runnerLastAt_.reset();
+    bridgeCrossing_ = false;
+    bridgeWaiting_ = false;
     if (!name.empty()) ff::log::info("autoplay: scene \"{}\" is up", name);
 }
 
@@ -237,13 +242,21 @@ void AutoplayAgent::lift(const std::string& why) {
     ff::log::info("autoplay: {}; finger up", why);
 }
 
-std::optional<glm::vec2> AutoplayAgent::freePoint() {
+bool AutoplayAgent::endTap() {
+    if (!holding_) return false;
+    world_.input().queuePointer(ff::PointerAction::Up, *holding_);
+    holding_.reset();
+    return true;
+}
+
+std::optional<glm::vec2> AutoplayAgent::freePoint(Half half) {
     ff::UiSystem& system = ff::UiSystem::of(world_);
     system.updateLayout();
     const glm::vec2 screen = system.screenSize();
     constexpr float kFractions[] = {0.5f, 0.3f, 0.7f, 0.15f, 0.85f};
     for (float fy : kFractions)
         for (float fx : kFractions) {
+            if ((half == Half::Left && fx >= 0.5f) || (half == Half::Right && fx <= 0.5f)) continue;
             const glm::vec2 at = screen * glm::vec2(fx, fy);
             if (!system.controlAt(at)) return at;
         }

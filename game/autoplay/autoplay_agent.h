@@ -1,14 +1,16 @@
 // The autoplay agent: plays the game the way a player's finger would, by queuing pointer
 // presses, moves and releases into the engine's input queue at the start of each frame. It only
 // reads what the screen shows (the active scene, which views and popups are up, the colours of
-// the red-light game's lights, where buttons are, where the candy's pieces lie on the screen)
-// and never calls game code or sets its state.
+// the red-light game's lights, where buttons are, where the candy's pieces lie on the screen,
+// the looks of the glass bridge's panes, which of them lie shattered, and where they and the
+// player's runner stand) and never calls game code or sets its state.
 #pragma once
 
 #include "engine/core/event.h"
 #include "engine/scene/handle.h"
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec2.hpp>
 
 #include <memory>
@@ -29,6 +31,8 @@ class AutoplayAgent {
 public:
     // What the red-light game's lights show.
     enum class Light { None, Green, Yellow, Red };
+    // A half of the screen to press on; on the glass bridge, a side.
+    enum class Half { Any, Left, Right };
 
     // Makes an agent for world and keeps it there as a service; from the next frame on it acts
     // at the start of every frame. The world must provide a ff::StopRequest (the agent ends the
@@ -63,6 +67,8 @@ private:
     void playCandy(UIManager& ui);
     // Taps at a steady quick rate while the pull runs (autoplay_tug.cpp).
     void playTugOfWar(UIManager& ui);
+    // Presses the side of each row the hint lit, once the runner stands (autoplay_bridge.cpp).
+    void playGlassBridge(UIManager& ui);
 
     // Presses the registered button at its centre when the event system would hand the press
     // to it there; its release follows next frame. False when it cannot be tapped yet.
@@ -70,9 +76,12 @@ private:
     bool tappable(UIManager& ui, const std::string& button, glm::vec2& centre);
     void press(glm::vec2 at);
     void lift(const std::string& why);
+    // Lifts, without a log line, the finger that a quick tap put down last frame; false when
+    // no finger is down.
+    bool endTap();
     // A screen point where a press reaches no control: the centre, else the first free point
-    // of a fixed grid.
-    std::optional<glm::vec2> freePoint();
+    // of a fixed grid; on a half, never on the line between the halves.
+    std::optional<glm::vec2> freePoint(Half half = Half::Any);
 
     ff::World& world_;
     ff::Subscription subscription_ = 0;
@@ -89,6 +98,11 @@ private:
     double cameraStillSince_ = 0.0;                    // real seconds; since that pose was first seen
     ff::Ref<ff::GameObject> candyTarget_;              // the ring piece the finger is on
     bool tugTapping_ = false;                          // said once that it pulls
+    std::vector<std::optional<Half>> bridgeSafe_;      // each row's side that holds, once seen
+    std::optional<glm::vec3> runnerLastAt_;            // the bridge runner's position, last frame
+    double runnerStillSince_ = 0.0;                    // real seconds; since it was last seen moving
+    bool bridgeCrossing_ = false;                      // said once that it crosses
+    bool bridgeWaiting_ = false;                       // said that it waits for a row to show
     std::optional<double> lookingSince_;  // real seconds; at the start screen of a game it cannot play
     std::vector<Game> games_;  // one for each start tapped, in order
 };

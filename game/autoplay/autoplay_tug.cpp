@@ -4,7 +4,6 @@
 #include "game/autoplay/autoplay_agent.h"
 
 #include "engine/core/log.h"
-#include "engine/input/input.h"
 #include "engine/scene/world.h"
 #include "engine/ui/panel.h"
 #include "game/ui/ui_manager.h"
@@ -21,12 +20,8 @@ constexpr std::uint64_t kFramesPerTap = 8;
 void AutoplayAgent::playTugOfWar(UIManager& ui) {
     const ff::UiView* view = UIManager::LookUp(ui.uIViewDic, kTugView);
     const bool pulling = startTapped_ && view && view->isShown();
-    if (holding_) {
-        // Every press is lifted in the next frame: the game counts new presses only.
-        world_.input().queuePointer(ff::PointerAction::Up, *holding_);
-        holding_.reset();
-        return;
-    }
+    // Every press is lifted in the next frame: the game counts new presses only.
+    if (endTap()) return;
     if (!pulling || world_.time().frameCount % kFramesPerTap != 0) return;
     if (const std::optional<glm::vec2> at = freePoint()) {
         if (!tugTapping_) ff::log::info("autoplay: pulling; tapping at ({:.0f}, {:.0f})", at->x, at->y);

@@ -1,7 +1,7 @@
 // `fivefold --headless --autoplay` end to end on the game's own data: the agent boots into the
-// first game and taps start, wins the red-light race, the candy carving and the tug of war on
-// nearly every seed, and a run ends with status 0 on the start screen of a game the agent
-// cannot play.
+// first game and taps start, wins the red-light race, the candy carving, the tug of war and the
+// glass bridge on nearly every seed, and a run ends with status 0 on the start screen of a game
+// the agent cannot play.
 #include "engine/save/kv_store.h"
 #include "tests/support/game_run.h"
 #include "tests/support/process.h"
@@ -44,27 +44,27 @@ TEST_F(AutoplayRun, AFreshSaveBootsIntoTheFirstGameAndTapsStart) {
 
 TEST_F(AutoplayRun, WithoutALimitItEndsWithStatusZeroOnAGameItCannotPlay) {
     {
-        // A saved round that stands at the glass bridge.
+        // A saved round that stands at the card flip.
         const auto store = ff::SqliteKvStore::open(save());
         store->set("PlayingLevel", 1);
-        store->set("PlayingSceneName", std::string("GlassBridge"));
+        store->set("PlayingSceneName", std::string("SmashFangBao"));
     }
     // The limit only guards the test against a run that would not stop.
     const fftest::Finished run = fftest::runToEnd(args({"--seed", "4", "--seconds", "60"}));
     EXPECT_EQ(run.status, 0) << run.stderrText;
-    EXPECT_TRUE(has(run.stderrText, "autoplay: cannot play \"GlassBridge\" yet; stopping")) << run.stderrText;
+    EXPECT_TRUE(has(run.stderrText, "autoplay: cannot play \"SmashFangBao\" yet; stopping")) << run.stderrText;
     std::smatch ran;
     ASSERT_TRUE(std::regex_search(run.stderrText, ran, std::regex(R"(ran (\d+) frames)"))) << run.stderrText;
     EXPECT_LT(std::stoi(ran[1]), 60 * 20) << "the run went on after the agent asked it to stop";
     EXPECT_FALSE(has(run.stderrText, "autoplay: start screen of")) << "it must not start a game it cannot play";
     EXPECT_TRUE(has(run.stderrText, "autoplay: the run is over: 0 games played (none started); 0 coins; "))
         << run.stderrText;
-    EXPECT_TRUE(has(run.stderrText, "; stopped at \"GlassBridge\", which it cannot play yet")) << run.stderrText;
+    EXPECT_TRUE(has(run.stderrText, "; stopped at \"SmashFangBao\", which it cannot play yet")) << run.stderrText;
 }
 
-// Round 1 from a fresh save: the race, the candy and the tug of war, each won at the first try
-// on nine seeds of ten, and the run stops at the glass bridge.
-TEST_F(AutoplayRun, WinsTheFirstThreeGamesOnNineSeedsOfTenAndStopsAtTheGlassBridge) {
+// Round 1 from a fresh save: the race, the candy, the tug of war and the glass bridge, each won
+// at the first try on nine seeds of ten, and the run stops at the card flip.
+TEST_F(AutoplayRun, WinsTheFirstFourGamesOnNineSeedsOfTenAndStopsAtTheCardFlip) {
     struct Game {
         std::filesystem::path dir;
         std::unique_ptr<fftest::Process> process;
@@ -90,13 +90,13 @@ TEST_F(AutoplayRun, WinsTheFirstThreeGamesOnNineSeedsOfTenAndStopsAtTheGlassBrid
         const auto store = ff::SqliteKvStore::open(games[i].dir / "save.db");
         const std::string scene = store->getString("PlayingSceneName");
         const int playerWins = store->getInt("PlayerWins");
-        const bool stopped = has(log, "autoplay: cannot play \"GlassBridge\" yet; stopping");
-        const bool wonAll = has(log, "autoplay: the run is over: 3 games played (WoodenMan won, BuckleSugar won, "
-                                     "TugOfWar won); ");
-        const bool won = status == 0 && scene == "GlassBridge" && playerWins == 3 && stopped && wonAll;
+        const bool stopped = has(log, "autoplay: cannot play \"SmashFangBao\" yet; stopping");
+        const bool wonAll = has(log, "autoplay: the run is over: 4 games played (WoodenMan won, BuckleSugar won, "
+                                     "TugOfWar won, GlassBridge won); ");
+        const bool won = status == 0 && scene == "SmashFangBao" && playerWins == 4 && stopped && wonAll;
         wins += won;
         report += "seed " + std::to_string(i + 1) + ": status " + std::to_string(status) + ", scene \"" +
-                  scene + "\", wins " + std::to_string(playerWins) + (stopped ? ", stopped at the glass bridge" : "") +
+                  scene + "\", wins " + std::to_string(playerWins) + (stopped ? ", stopped at the card flip" : "") +
                   (won ? "" : "  <- not won") + "\n";
     }
     EXPECT_GE(wins, 9) << report;

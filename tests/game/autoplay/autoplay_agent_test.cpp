@@ -259,7 +259,7 @@ TEST_P(AutoplayStopTest, StopsTheRunOnTheStartScreenOfAGameItCannotPlay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherGames, AutoplayStopTest,
-                         ::testing::Values("GlassBridge", "SmashFangBao"));
+                         ::testing::Values("SmashFangBao"));
 
 TEST_F(AutoplayAgentTest, AWorldWithoutAStopRequestIsRefused) {
     ff::World bare;
