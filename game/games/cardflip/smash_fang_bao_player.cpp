@@ -25,9 +25,10 @@ namespace {
 
 constexpr const char* kCardFlipWho = "SmashFangBaoPlayer";
 
-}  // namespace
-
+// The z component of the quaternion of a turn by this many degrees about z: sin(angle / 2).
 float TurnZ(float degrees) { return glm::angleAxis(degrees * kDegreesToRadians, glm::vec3(0.0f, 0.0f, 1.0f)).z; }
+
+}  // namespace
 
 void SmashFangBaoPlayer::onCreate() {
     const ConfigTableSO& table = LoadedTable(world(), kCardFlipWho);

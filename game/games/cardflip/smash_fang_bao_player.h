@@ -52,9 +52,6 @@ inline constexpr int kEndCutSceneSeconds = 5;
 inline constexpr glm::vec4 kInsideColor{0.0f, 1.0f, 0.0f, 1.0f};
 inline constexpr glm::vec4 kOutsideColor{1.0f, 0.0f, 0.0f, 1.0f};
 
-// The z component of the quaternion of a turn by this many degrees about z: sin(angle / 2).
-float TurnZ(float degrees);
-
 class SmashFangBaoPlayer : public ff::Component {
 public:
     TimelinePlayers playables;  // every timeline player of the scene, before the first frame

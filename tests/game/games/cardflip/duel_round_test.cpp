@@ -211,12 +211,28 @@ TEST_F(CardFlipRoundTest, NoTimeOutCanFollowTheSecondTap) {
     EXPECT_EQ(saved().GetTotalNumberOfPlaygrounds(), 8);
 }
 
-struct MissingCase {
+// The second tap removes the scene's first countdown only; a second one that times out after
+// the win is cleared and brings no loss.
+TEST_F(CardFlipRoundTest, ATimeOutAfterTheWinFromASecondCountdownIsClearedWithoutALoss) {
+    begin(still());
+    world->createObject("Second Countdown").addComponent<fivefold::TimeManager>();
+    playStill({0.0f, 0.0f});
+    ASSERT_TRUE(runUntil([&] { return fivefold::IDC::Instance(*world).isTimeOut; }, 3.0));
+    steps(1);
+    EXPECT_FALSE(fivefold::IDC::Instance(*world).isTimeOut);
+    EXPECT_FALSE(playing("LoseTimeLine"));
+    advance(6.0);
+    EXPECT_EQ(eventValues("Level Win"), std::vector<std::string>{"5,8"});
+    EXPECT_TRUE(eventValues("Level Lose").empty());
+    EXPECT_EQ(saved().GetTotalNumberOfPlaygrounds(), 8);
+}
+
+struct FlipMissingPart {
     const char* name;
     std::string part;  // left out of the scene or the canvas
 };
 
-class CardFlipMissingTest : public CardFlipRoundTest, public ::testing::WithParamInterface<MissingCase> {};
+class CardFlipMissingTest : public CardFlipRoundTest, public ::testing::WithParamInterface<FlipMissingPart> {};
 
 // The duel names what is missing, never runs, and a time-out still ends the round.
 TEST_P(CardFlipMissingTest, WithoutAPartTheDuelSaysWhatIsMissingAndOnlyATimeOutEndsIt) {
@@ -240,10 +256,10 @@ TEST_P(CardFlipMissingTest, WithoutAPartTheDuelSaysWhatIsMissingAndOnlyATimeOutE
 
 INSTANTIATE_TEST_SUITE_P(
     Parts, CardFlipMissingTest,
-    ::testing::Values(MissingCase{"RedZone", fivefold::SmashFangBao::kRedZoneImage},
-                      MissingCase{"Pointer", fivefold::SmashFangBao::kPointerImage},
-                      MissingCase{"ShotIcon", fivefold::SmashFangBao::kShotIconImage},
-                      MissingCase{"Police", "Police"}),
+    ::testing::Values(FlipMissingPart{"RedZone", fivefold::SmashFangBao::kRedZoneImage},
+                      FlipMissingPart{"Pointer", fivefold::SmashFangBao::kPointerImage},
+                      FlipMissingPart{"ShotIcon", fivefold::SmashFangBao::kShotIconImage},
+                      FlipMissingPart{"Police", "Police"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

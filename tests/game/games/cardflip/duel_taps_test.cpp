@@ -25,7 +25,7 @@ protected:
 };
 
 // The target rectangle is the fixture's: x in [-13, 13], y in [-10, 10].
-struct DecisionCase {
+struct FlipDecision {
     const char* name;
     glm::vec2 icon;  // where the first tap froze it
     bool green;      // its colour then
@@ -35,7 +35,7 @@ struct DecisionCase {
     bool wins;
 };
 
-const DecisionCase kDecisions[] = {
+const FlipDecision kFlipDecisions[] = {
     {"Centre", {0, 0}, true, 0.0f, -13, 13, true},
     {"IconOnRightEdge", {13, 0}, true, 0.0f, -13, 13, true},
     {"IconOnLeftEdge", {-13, 0}, true, 0.0f, -13, 13, true},
@@ -64,7 +64,7 @@ const DecisionCase kDecisions[] = {
 // result follows: the pointer's bounds are strict, the rectangle's edges count as inside, and
 // a window whose min is not below its max holds no angle.
 TEST_F(CardFlipTapsTest, TheSecondTapWinsOnlyWithTheIconInsideAndThePointerStrictlyWithinBounds) {
-    for (const DecisionCase& c : kDecisions) {
+    for (const FlipDecision& c : kFlipDecisions) {
         SCOPED_TRACE(c.name);
         Duel d;
         d.table = stillTable();
@@ -99,7 +99,7 @@ TEST_F(CardFlipTapsTest, TheColourIsTakenAfterTheMove) {
     EXPECT_EQ(iconColor(), fivefold::SmashFangBao::kInsideColor);
 }
 
-struct TravelCase {
+struct FlipTravel {
     const char* name;
     glm::vec2 from;
     bool alongX;
@@ -110,11 +110,11 @@ struct TravelCase {
 // At one unit a frame from half a unit off a whole number, the icon passes the range (40 on x,
 // 30 on y) by half a unit, turns there and comes back, on its axis only.
 TEST_F(CardFlipTapsTest, TheIconTurnsBackOnceBeyondItsRangeOnItsOwnAxis) {
-    const TravelCase cases[] = {{"RightEnd", {35.5f, 0}, true, false, 40.5f},
+    const FlipTravel cases[] = {{"RightEnd", {35.5f, 0}, true, false, 40.5f},
                                 {"LeftEnd", {-35.5f, 0}, true, true, -40.5f},
                                 {"TopEnd", {0, 25.5f}, false, false, 30.5f},
                                 {"BottomEnd", {0, -25.5f}, false, true, -30.5f}};
-    for (const TravelCase& c : cases) {
+    for (const FlipTravel& c : cases) {
         SCOPED_TRACE(c.name);
         begin(Duel{});
         pressStart();
@@ -133,7 +133,7 @@ TEST_F(CardFlipTapsTest, TheIconTurnsBackOnceBeyondItsRangeOnItsOwnAxis) {
     }
 }
 
-struct SnapCase {
+struct FlipSnap {
     const char* name;
     float speed;  // units a second: 60 is one a frame
     glm::vec2 from;
@@ -147,13 +147,13 @@ struct SnapCase {
 // centre and draws its axis (0 is x) before it moves; a step that jumps over the window, or an
 // icon on the window's edge, draws nothing and keeps the axis.
 TEST_F(CardFlipTapsTest, TheCentreSnapDrawsTheAxisOnlyWhenAFrameLandsInTheWindow) {
-    const SnapCase cases[] = {{"LandsInWindowAlongX", 60, {-1.5f, 0}, true, false, 1, {}},
+    const FlipSnap cases[] = {{"LandsInWindowAlongX", 60, {-1.5f, 0}, true, false, 1, {}},
                               {"LandsInWindowAlongY", 60, {0, 1.5f}, false, true, 1, {}},
                               {"JumpsOverAlongX", 180, {-1.5f, 0}, true, false, 0, {4.5f, 0}},
                               {"JumpsOverAlongY", 180, {0, 1.5f}, false, true, 0, {0, -4.5f}},
                               {"RestsOnTheEdge", 0, {1, 0.5f}, true, false, 0, {1, 0.5f}},
                               {"RestsJustInside", 0, {0.99f, -0.99f}, false, false, 2, {}}};
-    for (const SnapCase& c : cases) {
+    for (const FlipSnap& c : cases) {
         for (std::uint64_t seed : {1u, 2u}) {
             SCOPED_TRACE(std::string(c.name) + " seed " + std::to_string(seed));
             Duel d;
