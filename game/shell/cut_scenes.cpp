@@ -9,7 +9,8 @@ namespace fivefold {
 
 TimelinePlayers CollectTimelinePlayers(ff::World& world) {
     TimelinePlayers out;
-    for (ff::TimelinePlayer* playable : world.findObjectsOfType<ff::TimelinePlayer>()) out.emplace_back(playable);
+    for (ff::TimelinePlayer* playable : world.findObjectsOfType<ff::TimelinePlayer>())
+        out.emplace_back(playable);
     return out;
 }
 

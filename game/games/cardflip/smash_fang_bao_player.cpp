@@ -26,7 +26,9 @@ namespace {
 constexpr const char* kCardFlipWho = "SmashFangBaoPlayer";
 
 // The z component of the quaternion of a turn by this many degrees about z: sin(angle / 2).
-float TurnZ(float degrees) { return glm::angleAxis(degrees * kDegreesToRadians, glm::vec3(0.0f, 0.0f, 1.0f)).z; }
+float TurnZ(float degrees) {
+    return glm::angleAxis(degrees * kDegreesToRadians, glm::vec3(0.0f, 0.0f, 1.0f)).z;
+}
 
 }  // namespace
 
@@ -51,10 +53,13 @@ void SmashFangBaoPlayer::FindSceneParts() {
     ff::GameObject* police = world().find(kPoliceObject);
     policeAni = police ? police->getComponent<ff::Animator>() : nullptr;
     const UiDic<ff::UiImage>& images = UIManager::Instance(world()).imageDic;
-    if (ff::UiImage* redZone = UIManager::LookUp(images, kRedZoneImage)) SmashFangBaoRedZone = &redZone->gameObject();
-    if (ff::UiImage* pointer = UIManager::LookUp(images, kPointerImage)) smashFangBaoPointer = &pointer->gameObject();
+    if (ff::UiImage* redZone = UIManager::LookUp(images, kRedZoneImage))
+        SmashFangBaoRedZone = &redZone->gameObject();
+    if (ff::UiImage* pointer = UIManager::LookUp(images, kPointerImage))
+        smashFangBaoPointer = &pointer->gameObject();
     imageShotIcon = UIManager::LookUp(images, kShotIconImage);
-    if (imageShotIcon) smashFangBaoShotIcon = imageShotIcon->gameObject().getComponent<ff::UiRect>();
+    if (imageShotIcon)
+        smashFangBaoShotIcon = imageShotIcon->gameObject().getComponent<ff::UiRect>();
 }
 
 void SmashFangBaoPlayer::CopyTuning(const ConfigTableSO& table) {
@@ -74,15 +79,19 @@ void SmashFangBaoPlayer::CopyTuning(const ConfigTableSO& table) {
 bool SmashFangBaoPlayer::ReportMissingParts() const {
     std::vector<std::string> missing;
     if (!playerAni) missing.push_back(fmt::format("an Animator on '{}'", gameObject().name()));
-    if (!policeAni) missing.push_back(fmt::format("an active object \"{}\" with an Animator", kPoliceObject));
+    if (!policeAni)
+        missing.push_back(fmt::format("an active object \"{}\" with an Animator", kPoliceObject));
     if (!SmashFangBaoRedZone) missing.push_back(fmt::format("the image \"{}\"", kRedZoneImage));
     if (!smashFangBaoPointer) missing.push_back(fmt::format("the image \"{}\"", kPointerImage));
-    if (!imageShotIcon) missing.push_back(fmt::format("the image \"{}\"", kShotIconImage));
-    else if (!smashFangBaoShotIcon) missing.push_back(fmt::format("a UIRect on the image \"{}\"", kShotIconImage));
+    if (!imageShotIcon)
+        missing.push_back(fmt::format("the image \"{}\"", kShotIconImage));
+    else if (!smashFangBaoShotIcon)
+        missing.push_back(fmt::format("a UIRect on the image \"{}\"", kShotIconImage));
     if (missing.empty()) return true;
-    ff::log::error("SmashFangBaoPlayer on '{}': the card flip cannot run without {} (the images "
-                   "from the UI registry); only a time-out can end this round",
-                   gameObject().name(), fmt::join(missing, ", "));
+    ff::log::error(
+        "SmashFangBaoPlayer on '{}': the card flip cannot run without {} (the images "
+        "from the UI registry); only a time-out can end this round",
+        gameObject().name(), fmt::join(missing, ", "));
     return false;
 }
 
@@ -126,7 +135,9 @@ bool SmashFangBaoPlayer::TappedThisFrame() const {
     return world().input().pointerDown() && world().time().frameCount != startFrame;
 }
 
-float SmashFangBaoPlayer::PointerZ() const { return smashFangBaoPointer->transform().rotation().z; }
+float SmashFangBaoPlayer::PointerZ() const {
+    return smashFangBaoPointer->transform().rotation().z;
+}
 
 void SmashFangBaoPlayer::SwingPointer(float dt) {
     const float z = PointerZ();
@@ -134,7 +145,8 @@ void SmashFangBaoPlayer::SwingPointer(float dt) {
     if (z > h) isMoveToNeg = true;
     if (z < -h) isMoveToNeg = false;
     const float step = smashFangBaoPointerRotateSpeed * kPointerSpeedFactor * dt;
-    smashFangBaoPointer->transform().rotate({0.0f, 0.0f, isMoveToNeg ? -step : step}, ff::Space::Self);
+    smashFangBaoPointer->transform().rotate({0.0f, 0.0f, isMoveToNeg ? -step : step},
+                                            ff::Space::Self);
 }
 
 void SmashFangBaoPlayer::MoveShotIcon(float dt) {
@@ -157,7 +169,8 @@ void SmashFangBaoPlayer::MoveShotIcon(float dt) {
 
 bool SmashFangBaoPlayer::ShotIconInTarget() const {
     const glm::vec2 at = smashFangBaoShotIcon->anchoredPosition();
-    return smashFangBaoShotIconRangeXMinValue <= at.x && at.x <= smashFangBaoShotIconRangeXMaxValue &&
+    return smashFangBaoShotIconRangeXMinValue <= at.x &&
+           at.x <= smashFangBaoShotIconRangeXMaxValue &&
            smashFangBaoShotIconRangeYMinValue <= at.y && at.y <= smashFangBaoShotIconRangeYMaxValue;
 }
 
@@ -171,10 +184,11 @@ void SmashFangBaoPlayer::ChoosePower() {
 // Only the countdown's component goes, so its label stays on screen with the time it showed.
 void SmashFangBaoPlayer::GameOver() {
     isGameOver = true;
-    if (TimeManager* countdown = world().findObjectOfType<TimeManager>()) world().destroy(*countdown);
+    if (TimeManager* countdown = world().findObjectOfType<TimeManager>())
+        world().destroy(*countdown);
     const float z = PointerZ();
-    const bool won = z > TurnZ(smashFangBaoWinPointerRangeMinValue) && z < TurnZ(smashFangBaoWinPointerRangeMaxValue) &&
-                     ShotIconInTarget();
+    const bool won = z > TurnZ(smashFangBaoWinPointerRangeMinValue) &&
+                     z < TurnZ(smashFangBaoWinPointerRangeMaxValue) && ShotIconInTarget();
     StartEnd(won);
 }
 
@@ -202,7 +216,8 @@ ff::Routine SmashFangBaoPlayer::Lose() {
     CountMiniGameFinished(world());
     UIManager::Instance(world()).HideUIView(kSmashFangBaoView);
     (void)Play(kLoseTimeLine, 0, {}, {});
-    co_await ff::WaitSeconds{LoadedTable(world(), kCardFlipWho).uiShowTimeWhenGameLose + kEndCutSceneSeconds};
+    co_await ff::WaitSeconds{LoadedTable(world(), kCardFlipWho).uiShowTimeWhenGameLose +
+                             kEndCutSceneSeconds};
     RequestDefeatPopup(world(), kSmashFangBaoScene);
 }
 

@@ -102,8 +102,8 @@ private:
     ff::Routine Lose();
     // The timeline of that name at once and, with an animator, its state
     // waitForPlayAniTime whole seconds of real time later.
-    ff::Task<void> Play(std::string playableName, int waitForPlayAniTime, ff::Ref<ff::Animator> aniTarget,
-                        std::string aniName);
+    ff::Task<void> Play(std::string playableName, int waitForPlayAniTime,
+                        ff::Ref<ff::Animator> aniTarget, std::string aniName);
 
     // The scene gave the three images, "Police" and the two animators; without them the
     // round does not run (creation logs what is missing), though a time-out still loses.

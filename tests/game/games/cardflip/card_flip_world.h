@@ -50,10 +50,11 @@ protected:
         return t;
     }
 
-    static inline const std::set<std::string> kAllImages{
-        fivefold::SmashFangBao::kRedZoneImage, fivefold::SmashFangBao::kPointerImage,
-        fivefold::SmashFangBao::kShotIconImage};
-    static inline const std::set<std::string> kAllTimelines{"BeginningTimeLine", "WinTimeLine", "LoseTimeLine"};
+    static inline const std::set<std::string> kAllImages{fivefold::SmashFangBao::kRedZoneImage,
+                                                         fivefold::SmashFangBao::kPointerImage,
+                                                         fivefold::SmashFangBao::kShotIconImage};
+    static inline const std::set<std::string> kAllTimelines{"BeginningTimeLine", "WinTimeLine",
+                                                            "LoseTimeLine"};
 
     struct Duel {
         nlohmann::json table = baseTable();
@@ -71,7 +72,8 @@ protected:
         open(WorldParts()
                  .scenes({"SmashFangBao", "WoodenMan"})
                  .holdFirstScene()
-                 .managers({"SaveManager", "IDC", "UIManager", "ResManager", "LevelManager", "GameManager"})
+                 .managers({"SaveManager", "IDC", "UIManager", "ResManager", "LevelManager",
+                            "GameManager"})
                  .masterCanvas(duelUi(d))
                  .seed(d.seed));
         ui().InitDic();
@@ -93,7 +95,9 @@ protected:
         return *world->findObjectOfType<fivefold::SmashFangBao::SmashFangBaoPlayer>();
     }
     ff::UiRect& icon() const {
-        return *ui().imageDic.at(fivefold::SmashFangBao::kShotIconImage)->gameObject().getComponent<ff::UiRect>();
+        return *ui().imageDic.at(fivefold::SmashFangBao::kShotIconImage)
+                    ->gameObject()
+                    .getComponent<ff::UiRect>();
     }
     glm::vec2 iconAt() const { return icon().anchoredPosition(); }
     // Places the icon and sets where it heads.
@@ -102,17 +106,22 @@ protected:
         duel().isMoveX = alongX;
         duel().isMoveToNeg = towardNeg;
     }
-    glm::vec4 iconColor() const { return ui().imageDic.at(fivefold::SmashFangBao::kShotIconImage)->color; }
+    glm::vec4 iconColor() const {
+        return ui().imageDic.at(fivefold::SmashFangBao::kShotIconImage)->color;
+    }
     ff::Transform& pointer() const {
         return ui().imageDic.at(fivefold::SmashFangBao::kPointerImage)->gameObject().transform();
     }
     // The pointer's signed turn about z, in degrees.
     float pointerDegrees() const { return glm::degrees(2.0f * std::asin(pointer().rotation().z)); }
     void turnPointer(float degrees) {
-        pointer().setRotation(glm::angleAxis(degrees * fivefold::SmashFangBao::kDegreesToRadians, glm::vec3(0, 0, 1)));
+        pointer().setRotation(glm::angleAxis(degrees * fivefold::SmashFangBao::kDegreesToRadians,
+                                             glm::vec3(0, 0, 1)));
     }
 
-    ff::Animator& playerAnimator() const { return *world->find("Player")->getComponent<ff::Animator>(); }
+    ff::Animator& playerAnimator() const {
+        return *world->find("Player")->getComponent<ff::Animator>();
+    }
     // The state the player's character is in, or blending into.
     std::string playerPose() const {
         const ff::Animator& a = playerAnimator();
@@ -130,7 +139,8 @@ private:
     void writeData(const Duel& d) {
         write("animation/player.json", R"({"states": [{"name": "Idle", "length": 1, "loop": true},
             {"name": "Victory", "length": 1, "loop": true}]})");
-        write("animation/police.json", R"({"states": [{"name": "Idle", "length": 1, "loop": true}]})");
+        write("animation/police.json",
+              R"({"states": [{"name": "Idle", "length": 1, "loop": true}]})");
         for (const char* name : {"beginning", "win", "lose"})
             write(std::string("timelines/") + name + ".json",
                   R"({"duration": 1, "tracks": [{"type": "activation", "target": "Marker",
@@ -142,27 +152,33 @@ private:
         write("scenes/woodenman.json", R"({"objects": []})");
 
         nlohmann::json objects = nlohmann::json::array();
-        objects.push_back(
-            {{"name", "Countdown"},
-             {"components",
-              {{{"type", "TimeManager"},
-                {"fields", {{"countdownTime", d.countdownTime}, {"textObjName", "SmashFangBao Time"}, {"isTimeScene0", true}}}}}}});
+        objects.push_back({{"name", "Countdown"},
+                           {"components",
+                            {{{"type", "TimeManager"},
+                              {"fields",
+                               {{"countdownTime", d.countdownTime},
+                                {"textObjName", "SmashFangBao Time"},
+                                {"isTimeScene0", true}}}}}}});
         objects.push_back({{"name", "Marker"}, {"active", false}});
-        for (const auto& [object, key] : {std::pair{"BeginningTimeLine", "Beginning"},
-                                          std::pair{"WinTimeLine", "Win"}, std::pair{"LoseTimeLine", "Lose"}})
+        for (const auto& [object, key] :
+             {std::pair{"BeginningTimeLine", "Beginning"}, std::pair{"WinTimeLine", "Win"},
+              std::pair{"LoseTimeLine", "Lose"}})
             if (d.timelines.count(object))
-                objects.push_back({{"name", object},
-                                   {"components",
-                                    {{{"type", "TimelinePlayer"},
-                                      {"fields", {{"timeline", {{"asset", key}}}, {"playOnCreate", false}}}}}}});
+                objects.push_back(
+                    {{"name", object},
+                     {"components",
+                      {{{"type", "TimelinePlayer"},
+                        {"fields", {{"timeline", {{"asset", key}}}, {"playOnCreate", false}}}}}}});
         if (d.withPolice)
             objects.push_back({{"name", "Police"},
                                {"components",
-                                {{{"type", "Animator"}, {"fields", {{"controller", {{"asset", "PoliceAnimator"}}}}}}}}});
-        objects.push_back({{"name", "Player"},
-                           {"components",
-                            {{{"type", "Animator"}, {"fields", {{"controller", {{"asset", "PlayerAnimator"}}}}}},
-                             {{"type", "SmashFangBaoPlayer"}, {"enabled", false}}}}});
+                                {{{"type", "Animator"},
+                                  {"fields", {{"controller", {{"asset", "PoliceAnimator"}}}}}}}}});
+        objects.push_back(
+            {{"name", "Player"},
+             {"components",
+              {{{"type", "Animator"}, {"fields", {{"controller", {{"asset", "PlayerAnimator"}}}}}},
+               {{"type", "SmashFangBaoPlayer"}, {"enabled", false}}}}});
         write("scenes/smashfangbao.json", nlohmann::json{{"objects", objects}}.dump());
 
         write("catalog.json",
@@ -199,9 +215,11 @@ private:
             view.push_back({{"name", kShotIconImage},
                             {"active", false},
                             {"components",
-                             {{{"type", "UIRect"}, {"fields", {{"anchoredPosition", {200, 300}}}}}, {{"type", "Image"}}}}});
+                             {{{"type", "UIRect"}, {"fields", {{"anchoredPosition", {200, 300}}}}},
+                              {{"type", "Image"}}}}});
         nlohmann::json victory = desc::popup("UIPopup - Victory");
-        for (const char* name : {"Victory money", "Victory Subtitle", "RV CLAIM +MONEY", "Normal Claim +MONEY"})
+        for (const char* name :
+             {"Victory money", "Victory Subtitle", "RV CLAIM +MONEY", "Normal Claim +MONEY"})
             victory["children"].push_back(desc::label(name));
         victory["children"].push_back(desc::button("UIButton - RV CLAIM"));
         victory["children"].push_back(desc::button("UIButton - Normal Claim"));
@@ -210,7 +228,8 @@ private:
         defeat["children"].push_back(desc::button("UIButton - RV NEXT"));
         defeat["children"].push_back(desc::button("UIButton - Retry"));
         return {desc::view(fivefold::SmashFangBao::kSmashFangBaoView, view),
-                desc::view("View - Main Menu", {desc::label("Start title"), desc::button("UIButton - tap to start")}),
+                desc::view("View - Main Menu",
+                           {desc::label("Start title"), desc::button("UIButton - tap to start")}),
                 desc::view("View - Loading"), victory, defeat};
     }
 };

@@ -29,7 +29,9 @@ protected:
     }
     // The rewarded video of the defeat popup's skip, granted as soon as it is asked for.
     void grantRewardsAtOnce() {
-        adSlots().ShowRvAction = [](fivefold::AdCallback reward, fivefold::AdCallback) { reward(); };
+        adSlots().ShowRvAction = [](fivefold::AdCallback reward, fivefold::AdCallback) {
+            reward();
+        };
     }
 };
 
@@ -75,7 +77,8 @@ TEST_F(CardFlipRoundTest, TheStartButtonsOwnPressDoesNotFreezeTheIcon) {
     EXPECT_TRUE(duel().isChoosePower) << "the next tap is the first";
 }
 
-TEST_F(CardFlipRoundTest, TheWinPlaysItsCutSceneThenTheVictoryPoseAndConfettiThenThePopupInTheLevelLoop) {
+TEST_F(CardFlipRoundTest,
+       TheWinPlaysItsCutSceneThenTheVictoryPoseAndConfettiThenThePopupInTheLevelLoop) {
     begin(still());
     playStill({0.0f, 0.0f});
     EXPECT_EQ(saved().GetTotalNumberOfPlaygrounds(), 8);
@@ -96,7 +99,8 @@ TEST_F(CardFlipRoundTest, TheWinPlaysItsCutSceneThenTheVictoryPoseAndConfettiThe
     advance(0.9);
     EXPECT_TRUE(eventValues("Level Win").empty());
     advance(0.1);
-    EXPECT_EQ(eventValues("Level Win"), std::vector<std::string>{"5,8"}) << "uiShowTimeWhenGameWin later";
+    EXPECT_EQ(eventValues("Level Win"), std::vector<std::string>{"5,8"})
+        << "uiShowTimeWhenGameWin later";
     EXPECT_EQ(eventValues("Show Ad Int"), std::vector<std::string>{"5,8"});
     EXPECT_TRUE(eventValues("Level Lose").empty());
     EXPECT_TRUE(popupShown("UIPopup - Victory"));
@@ -121,7 +125,8 @@ TEST_F(CardFlipRoundTest, TheLossPlaysItsCutSceneAndOpensTheDefeatPopupWithoutTh
     advance(6.4);
     EXPECT_TRUE(eventValues("Level Lose").empty());
     advance(0.1);
-    EXPECT_EQ(eventValues("Level Lose"), std::vector<std::string>{"5,8"}) << "uiShowTimeWhenGameLose + 5 s later";
+    EXPECT_EQ(eventValues("Level Lose"), std::vector<std::string>{"5,8"})
+        << "uiShowTimeWhenGameLose + 5 s later";
     EXPECT_EQ(eventValues("Show Ad Int"), std::vector<std::string>{"5,8"});
     EXPECT_TRUE(eventValues("Level Win").empty());
     EXPECT_TRUE(popupShown("UIPopup - Defeat"));
@@ -232,7 +237,8 @@ struct FlipMissingPart {
     std::string part;  // left out of the scene or the canvas
 };
 
-class CardFlipMissingTest : public CardFlipRoundTest, public ::testing::WithParamInterface<FlipMissingPart> {};
+class CardFlipMissingTest : public CardFlipRoundTest,
+                            public ::testing::WithParamInterface<FlipMissingPart> {};
 
 // The duel names what is missing, never runs, and a time-out still ends the round.
 TEST_P(CardFlipMissingTest, WithoutAPartTheDuelSaysWhatIsMissingAndOnlyATimeOutEndsIt) {
@@ -241,9 +247,11 @@ TEST_P(CardFlipMissingTest, WithoutAPartTheDuelSaysWhatIsMissingAndOnlyATimeOutE
     d.images.erase(GetParam().part);
     d.withPolice = GetParam().part != "Police";
     begin(d);
-    const std::vector<std::string> errors = fftest::logged("the card flip cannot run without", ff::log::Level::Error);
+    const std::vector<std::string> errors =
+        fftest::logged("the card flip cannot run without", ff::log::Level::Error);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors.front().find("\"" + GetParam().part + "\""), std::string::npos) << errors.front();
+    EXPECT_NE(errors.front().find("\"" + GetParam().part + "\""), std::string::npos)
+        << errors.front();
 
     pressStart();
     tapScreen();

@@ -21,7 +21,9 @@ protected:
         d.table.update(values);
         begin(d);
     }
-    bool redZoneShown() const { return world->findAll(fivefold::SmashFangBao::kRedZoneImage, true).front()->activeSelf(); }
+    bool redZoneShown() const {
+        return world->findAll(fivefold::SmashFangBao::kRedZoneImage, true).front()->activeSelf();
+    }
 };
 
 // The target rectangle is the fixture's: x in [-13, 13], y in [-10, 10].
@@ -74,7 +76,8 @@ TEST_F(CardFlipTapsTest, TheSecondTapWinsOnlyWithTheIconInsideAndThePointerStric
         pressStart();
         placeIcon(c.icon, true, false);
         steps(1);
-        EXPECT_EQ(iconColor(), c.green ? fivefold::SmashFangBao::kInsideColor : fivefold::SmashFangBao::kOutsideColor);
+        EXPECT_EQ(iconColor(), c.green ? fivefold::SmashFangBao::kInsideColor
+                                       : fivefold::SmashFangBao::kOutsideColor);
         tapScreen();
         turnPointer(c.pointer);
         tapScreen();
@@ -127,7 +130,8 @@ TEST_F(CardFlipTapsTest, TheIconTurnsBackOnceBeyondItsRangeOnItsOwnAxis) {
             EXPECT_EQ(iconAt()[1 - axis], 0.0f) << "frame " << frame;
         }
         EXPECT_NEAR(farthest, c.turnsAt, 1e-3f);
-        EXPECT_NEAR(iconAt()[axis], c.turnsAt - (c.turnsAt > 0 ? 7.0f : -7.0f), 1e-3f) << "on its way back";
+        EXPECT_NEAR(iconAt()[axis], c.turnsAt - (c.turnsAt > 0 ? 7.0f : -7.0f), 1e-3f)
+            << "on its way back";
         EXPECT_EQ(duel().isMoveToNeg, c.turnsAt > 0);
         close();
     }
@@ -167,7 +171,8 @@ TEST_F(CardFlipTapsTest, TheCentreSnapDrawsTheAxisOnlyWhenAFrameLandsInTheWindow
             for (int i = 0; i < c.draws; ++i) drawnX = expected.range(0, 2) == 0;
             steps(2);
             EXPECT_EQ(duel().isMoveX, drawnX);
-            EXPECT_EQ(expected.bits(), world->random().bits()) << "the generator gave " << c.draws << " draws";
+            EXPECT_EQ(expected.bits(), world->random().bits())
+                << "the generator gave " << c.draws << " draws";
             glm::vec2 to = c.to;
             if (c.draws > 0) {
                 const float step = (c.towardNeg ? -1.0f : 1.0f) * c.speed / 60.0f;
@@ -195,7 +200,8 @@ TEST_F(CardFlipTapsTest, ThePointerSwingsFromTheFirstTapTheWayTheIconWasHeading)
         EXPECT_TRUE(redZoneShown());
         EXPECT_FALSE(icon().gameObject().activeSelf());
         const glm::vec2 frozen = iconAt();
-        EXPECT_NEAR(pointerDegrees(), towardNeg ? -1.0f : 1.0f, 1e-3f) << "the tap's release frame swings";
+        EXPECT_NEAR(pointerDegrees(), towardNeg ? -1.0f : 1.0f, 1e-3f)
+            << "the tap's release frame swings";
         steps(9);
         EXPECT_NEAR(pointerDegrees(), towardNeg ? -10.0f : 10.0f, 1e-2f);
 
