@@ -63,6 +63,7 @@ protected:
         std::set<std::string> images = kAllImages;        // those the canvas holds
         std::set<std::string> timelines = kAllTimelines;  // those the scene holds
         bool withPolice = true;
+        bool withPlayerAnimator = true;
     };
 
     // Writes the data, opens the world, files the canvas's controls, takes the table and
@@ -174,11 +175,15 @@ private:
                                {"components",
                                 {{{"type", "Animator"},
                                   {"fields", {{"controller", {{"asset", "PoliceAnimator"}}}}}}}}});
-        objects.push_back(
-            {{"name", "Player"},
-             {"components",
-              {{{"type", "Animator"}, {"fields", {{"controller", {{"asset", "PlayerAnimator"}}}}}},
-               {{"type", "SmashFangBaoPlayer"}, {"enabled", false}}}}});
+        nlohmann::json player = {
+            {"name", "Player"},
+            {"components", {{{"type", "SmashFangBaoPlayer"}, {"enabled", false}}}}};
+        if (d.withPlayerAnimator)
+            player["components"].insert(
+                player["components"].begin(),
+                nlohmann::json{{"type", "Animator"},
+                               {"fields", {{"controller", {{"asset", "PlayerAnimator"}}}}}});
+        objects.push_back(player);
         write("scenes/smashfangbao.json", nlohmann::json{{"objects", objects}}.dump());
 
         write("catalog.json",

@@ -234,7 +234,8 @@ TEST_F(CardFlipRoundTest, ATimeOutAfterTheWinFromASecondCountdownIsClearedWithou
 
 struct FlipMissingPart {
     const char* name;
-    std::string part;  // left out of the scene or the canvas
+    std::string part;   // left out of the scene or the canvas
+    std::string named;  // how the error names it
 };
 
 class CardFlipMissingTest : public CardFlipRoundTest,
@@ -246,12 +247,12 @@ TEST_P(CardFlipMissingTest, WithoutAPartTheDuelSaysWhatIsMissingAndOnlyATimeOutE
     d.countdownTime = 1;
     d.images.erase(GetParam().part);
     d.withPolice = GetParam().part != "Police";
+    d.withPlayerAnimator = GetParam().part != "PlayerAnimator";
     begin(d);
     const std::vector<std::string> errors =
         fftest::logged("the card flip cannot run without", ff::log::Level::Error);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors.front().find("\"" + GetParam().part + "\""), std::string::npos)
-        << errors.front();
+    EXPECT_NE(errors.front().find(GetParam().named), std::string::npos) << errors.front();
 
     pressStart();
     tapScreen();
@@ -264,10 +265,15 @@ TEST_P(CardFlipMissingTest, WithoutAPartTheDuelSaysWhatIsMissingAndOnlyATimeOutE
 
 INSTANTIATE_TEST_SUITE_P(
     Parts, CardFlipMissingTest,
-    ::testing::Values(FlipMissingPart{"RedZone", fivefold::SmashFangBao::kRedZoneImage},
-                      FlipMissingPart{"Pointer", fivefold::SmashFangBao::kPointerImage},
-                      FlipMissingPart{"ShotIcon", fivefold::SmashFangBao::kShotIconImage},
-                      FlipMissingPart{"Police", "Police"}),
+    ::testing::Values(FlipMissingPart{"RedZone", fivefold::SmashFangBao::kRedZoneImage,
+                                      "the image \"SmashFangBao Red zone\""},
+                      FlipMissingPart{"Pointer", fivefold::SmashFangBao::kPointerImage,
+                                      "the image \"SmashFangBao Pointer\""},
+                      FlipMissingPart{"ShotIcon", fivefold::SmashFangBao::kShotIconImage,
+                                      "the image \"SmashFangBao Shot - icon\""},
+                      FlipMissingPart{"Police", "Police", "\"Police\" with an Animator"},
+                      FlipMissingPart{"PlayerAnimator", "PlayerAnimator",
+                                      "an Animator on 'Player'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
