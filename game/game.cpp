@@ -23,6 +23,7 @@ void registerGame(ff::GameDefinition& game) {
     registerCandy(game.types);
     registerTugOfWar(game.types);
     registerGlassBridge(game.types);
+    registerCardFlip(game.types);
     registerAutoplay(game);
     addEventsSubcommand(game);
 }

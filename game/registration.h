@@ -30,6 +30,8 @@ void registerCandy(ff::TypeRegistry& types);
 void registerTugOfWar(ff::TypeRegistry& types);
 // games/glassbridge/: the map, the player, the computer runners and their dispatcher
 void registerGlassBridge(ff::TypeRegistry& types);
+// games/cardflip/: the card-flip duel
+void registerCardFlip(ff::TypeRegistry& types);
 // autoplay/: the agent that plays --autoplay runs
 void registerAutoplay(ff::GameDefinition& game);
 

@@ -5,9 +5,9 @@
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
-#include "engine/timeline/timeline.h"
 #include "game/games/candy/buckle_sugar_player.h"
 #include "game/shell/config.h"
+#include "game/shell/cut_scenes.h"
 #include "game/shell/round.h"
 #include "game/ui/ui_manager.h"
 
@@ -28,9 +28,7 @@ void BuckleSugarGameManager::StartGame() {
 // Before the start tap, so "Level Start" carries the level number before this game's raise.
 void BuckleSugarGameManager::start() {
     TrackLevelStart(world());
-    playables.clear();
-    for (ff::TimelinePlayer* playable : world().findObjectsOfType<ff::TimelinePlayer>())
-        playables.emplace_back(playable);
+    playables = CollectTimelinePlayers(world());
     BuckleSugarPlayer* carving = world().findObjectOfType<BuckleSugarPlayer>();
     if (carving) {
         player = &carving->gameObject();
@@ -51,11 +49,7 @@ void BuckleSugarGameManager::start() {
 
 void BuckleSugarGameManager::Play(const std::string& playableName, ff::GameObject* aniTarget,
                                   const std::string& aniName) {
-    for (const ff::Ref<ff::TimelinePlayer>& playable : playables)
-        if (playable && playable->gameObject().name() == playableName) {
-            playable->play();
-            break;
-        }
+    PlayTimelineNamed(playables, playableName);
     if (!aniTarget) return;
     if (ff::Animator* animator = aniTarget->getComponent<ff::Animator>())
         animator->crossFade(aniName, LoadedTable(world(), "BuckleSugarGameManager").aniCrossFadeFloat);

@@ -7,14 +7,13 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
+#include "game/shell/cut_scenes.h"
 
 #include <string>
-#include <vector>
 
 namespace ff {
 class GameObject;
-class TimelinePlayer;
-}  // namespace ff
+}
 
 namespace fivefold::BuckleSugar {
 
@@ -26,7 +25,7 @@ inline constexpr const char* kLoseTimeLine = "LoseTimeLine";
 
 class BuckleSugarGameManager : public ff::Component {
 public:
-    std::vector<ff::Ref<ff::TimelinePlayer>> playables;  // every timeline player of the scene
+    TimelinePlayers playables;  // every timeline player of the scene
     ff::Ref<ff::GameObject> player;                      // carries the carving
     ff::Ref<ff::GameObject> police;                      // the guard of the lose cut-scene
 
