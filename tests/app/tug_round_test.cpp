@@ -37,7 +37,9 @@ TEST(TugRound, AFullRoundFromTheStartButtonToTheNextGame) {
         ask(p, {{"cmd", "step"}, {"frames", 1}});
         ask(p, {{"cmd", "pointer"}, {"action", "up"}, {"x", 270}, {"y", 400}});
         ask(p, {{"cmd", "step"}, {"frames", 9}});
-        if (i == 30) EXPECT_GT(fill(), start) << "the taps pull the bar up";
+        if (i == 30) {
+            EXPECT_GT(fill(), start) << "the taps pull the bar up";
+        }
     }
     ask(p, {{"cmd", "advance"}, {"seconds", 3.5}});
     ASSERT_TRUE(shown("UIPopup - Victory"));

@@ -49,11 +49,13 @@ inline void expectStartsWhereItsObjectsStand(ff::World& world, const ff::Timelin
         const ff::GameObject* target = world.find(track.target);
         ASSERT_TRUE(target);
         const ff::Transform& pose = target->transform();
-        if (!track.position.empty())
+        if (!track.position.empty()) {
             EXPECT_LT(glm::distance(track.position.front().value, pose.localPosition()), 1e-3f);
-        if (!track.rotation.empty())
+        }
+        if (!track.rotation.empty()) {
             EXPECT_LT(angleBetween(ff::Transform::fromEuler(track.rotation.front().value), pose.localRotation()),
                       0.1f);
+        }
     }
 }
 
