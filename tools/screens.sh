@@ -5,9 +5,10 @@
 # popup; the candy game's start screen, the carving under way, its win cut-scene and victory
 # popup, its lose cut-scene and defeat popup; the tug of war's start screen, the pull, the
 # enemy team thrown off after a win, the player's team after a loss; the glass bridge's start
-# screen with the claimed coins counting up; the bridge's start screen, the hint, two rows
-# crossed, a runner breaking through a pane, the victory popup and the card-flip duel's start
-# screen after it; a lost crossing under the fall camera and its defeat popup. FIVEFOLD_EXE
+# screen with the claimed coins counting up and the agent crossing it; the bridge's start
+# screen, the hint, two rows crossed, a runner breaking through a pane, the victory popup and
+# the card-flip duel's start screen after it; a lost crossing under the fall camera and its
+# defeat popup. FIVEFOLD_EXE
 # picks another build of the game; SEED another seed (3 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -113,14 +114,17 @@ shot 15-tug-pull
 step_until '{"cmd":"ui","name":"View - tug-of-war"}' '"shown":false' "the end of the pull"
 settle 50
 shot 16-tug-win
-# It claims again, looks at the next game's start screen while the coins count up, and stops
-# there (a game it cannot play yet), which ends the run.
+# It claims again; the claimed coins count up on the glass bridge's start screen. It crosses
+# on the panes the hint lit, and stops on the card flip's start screen (a game it cannot play
+# yet), which ends the run.
 scene_is GlassBridge
 shown "View - Main Menu"
 settle 20
 shot 18-next-game-coins-counting
-settle 80
-shot 19-next-game-start-screen
+logged "autoplay: crossing the bridge"
+settle 75
+shot 19-bridge-agent-crossing
+scene_is SmashFangBao
 while [[ -v GAME[1] ]] && echo '{"cmd":"step","frames":10}' >&"${GAME[1]}" &&
   IFS= read -r answer <&"${GAME[0]}"; do :; done
 wait "$game_pid"
@@ -214,7 +218,7 @@ jump 0
 jump 1
 shot 22-bridge-crossing
 until glass_breaking; do settle 2; done
-settle 20
+settle 45
 shot 23-bridge-runner-falls
 for ((row = 2; row <= ${#breaking[@]}; row++)); do jump "$row"; done
 shown "UIPopup - Victory"
@@ -224,7 +228,7 @@ ask '{"cmd":"click","name":"UIButton - Normal Claim"}'
 scene_is SmashFangBao
 shown "View - Main Menu"
 settle 80
-shot 25-next-game-start-screen
+shot 25-card-flip-start-screen
 end_game
 
 # A lost bridge: the first tap on the pane that breaks, then the fall camera looking down.
