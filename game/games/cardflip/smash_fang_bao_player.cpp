@@ -162,7 +162,7 @@ void SmashFangBaoPlayer::MoveShotIcon(float dt) {
     if (at[axis] > range) isMoveToNeg = true;
     if (at[axis] < -range) isMoveToNeg = false;
     glm::vec3 step(0.0f);
-    step[axis] = (isMoveToNeg ? -1.0f : 1.0f) * smashFangBaoPointerRotateSpeed * dt;
+    step[axis] = (isMoveToNeg ? -1.0f : 1.0f) * smashFangBaoPointerRotateSpeed * kShotIconUnit * dt;
     icon.transform().translate(step, ff::Space::Self);
     imageShotIcon->color = ShotIconInTarget() ? kInsideColor : kOutsideColor;
 }

@@ -44,8 +44,13 @@ inline constexpr const char* kVictoryState = "Victory";
 // The turns are compared through the z components of their quaternions, with this factor for
 // degrees to radians.
 inline constexpr float kDegreesToRadians = 0.017453292f;
-// The pointer turns this many degrees a second per unit of its speed; the icon moves one unit.
+// The pointer turns this many degrees a second per unit of its speed.
 inline constexpr float kPointerSpeedFactor = 10.0f;
+// Anchored units in one unit of the icon's own space, which it crosses in a second per unit of
+// speed. At one to one, an icon slower than a unit a frame never left the centre: each step
+// ended inside the snap window and the next frame put it back at the centre. Ten keeps the
+// icon's pace in step with the pointer's.
+inline constexpr float kShotIconUnit = 10.0f;
 // Whole seconds: the end cut-scene's time before the win's next step, and on top of the
 // table's pause before the defeat popup.
 inline constexpr int kEndCutSceneSeconds = 5;

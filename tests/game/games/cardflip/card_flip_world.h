@@ -25,7 +25,7 @@ namespace fftest {
 
 class CardFlipWorld : public ShellWorld {
 protected:
-    // The icon at 60 units a second (one a frame) and the pointer at 600 degrees a second are
+    // The icon at 60 units a second (one a frame) and the pointer at 60 degrees a second are
     // the fixture's own speeds; tests that place the icon and the pointer by hand set 0.
     static nlohmann::json baseTable() {
         return {{"aniCrossFadeFloat", 0.1},
@@ -34,7 +34,7 @@ protected:
                 {"victoryParticleTemplate", {{"template", "FxConfetti"}}},
                 {"smashFangBaoStartGameTextValue", "Flip!"},
                 {"smashFangBaoPointerRotateAngle", 45},
-                {"smashFangBaoPointerRotateSpeed", 60},
+                {"smashFangBaoPointerRotateSpeed", 6},
                 {"smashFangBaoWinPointerRangeMinValue", -13},
                 {"smashFangBaoWinPointerRangeMaxValue", 13},
                 {"smashFangBaoShotIconMoveXRange", 40},

@@ -90,7 +90,7 @@ TEST_F(CardFlipTapsTest, TheSecondTapWinsOnlyWithTheIconInsideAndThePointerStric
 
 // The colour is that of where this frame's move took the icon, not where it began the frame.
 TEST_F(CardFlipTapsTest, TheColourIsTakenAfterTheMove) {
-    beginWith({{"smashFangBaoPointerRotateSpeed", 60}});
+    beginWith({{"smashFangBaoPointerRotateSpeed", 6}});
     pressStart();
     placeIcon({12.5f, 0.0f}, true, false);
     steps(1);
@@ -100,6 +100,20 @@ TEST_F(CardFlipTapsTest, TheColourIsTakenAfterTheMove) {
     steps(1);
     EXPECT_NEAR(iconAt().x, -12.5f, 1e-3f);
     EXPECT_EQ(iconColor(), fivefold::SmashFangBao::kInsideColor);
+}
+
+// An icon of the shipped tables' pace steps out of the centre snap's window and keeps going;
+// one that ended each step inside the window would be put back at the centre every frame.
+TEST_F(CardFlipTapsTest, TheIconLeavesTheCentreAtAUnitAFrameAndFaster) {
+    for (float speed : {6.0f, 16.0f}) {
+        SCOPED_TRACE("speed " + std::to_string(speed));
+        beginWith({{"smashFangBaoPointerRotateSpeed", speed}});
+        pressStart();
+        steps(12);
+        const float step = speed * fivefold::SmashFangBao::kShotIconUnit / 60.0f;
+        EXPECT_GT(std::abs(iconAt().x) + std::abs(iconAt().y), 10.0f * step);
+        close();
+    }
 }
 
 struct FlipTravel {
@@ -139,7 +153,7 @@ TEST_F(CardFlipTapsTest, TheIconTurnsBackOnceBeyondItsRangeOnItsOwnAxis) {
 
 struct FlipSnap {
     const char* name;
-    float speed;  // units a second: 60 is one a frame
+    float speed;  // 6 moves the icon one unit a frame
     glm::vec2 from;
     bool alongX;
     bool towardNeg;
@@ -151,10 +165,10 @@ struct FlipSnap {
 // centre and draws its axis (0 is x) before it moves; a step that jumps over the window, or an
 // icon on the window's edge, draws nothing and keeps the axis.
 TEST_F(CardFlipTapsTest, TheCentreSnapDrawsTheAxisOnlyWhenAFrameLandsInTheWindow) {
-    const FlipSnap cases[] = {{"LandsInWindowAlongX", 60, {-1.5f, 0}, true, false, 1, {}},
-                              {"LandsInWindowAlongY", 60, {0, 1.5f}, false, true, 1, {}},
-                              {"JumpsOverAlongX", 180, {-1.5f, 0}, true, false, 0, {4.5f, 0}},
-                              {"JumpsOverAlongY", 180, {0, 1.5f}, false, true, 0, {0, -4.5f}},
+    const FlipSnap cases[] = {{"LandsInWindowAlongX", 6, {-1.5f, 0}, true, false, 1, {}},
+                              {"LandsInWindowAlongY", 6, {0, 1.5f}, false, true, 1, {}},
+                              {"JumpsOverAlongX", 18, {-1.5f, 0}, true, false, 0, {4.5f, 0}},
+                              {"JumpsOverAlongY", 18, {0, 1.5f}, false, true, 0, {0, -4.5f}},
                               {"RestsOnTheEdge", 0, {1, 0.5f}, true, false, 0, {1, 0.5f}},
                               {"RestsJustInside", 0, {0.99f, -0.99f}, false, false, 2, {}}};
     for (const FlipSnap& c : cases) {
@@ -175,7 +189,7 @@ TEST_F(CardFlipTapsTest, TheCentreSnapDrawsTheAxisOnlyWhenAFrameLandsInTheWindow
                 << "the generator gave " << c.draws << " draws";
             glm::vec2 to = c.to;
             if (c.draws > 0) {
-                const float step = (c.towardNeg ? -1.0f : 1.0f) * c.speed / 60.0f;
+                const float step = (c.towardNeg ? -1.0f : 1.0f) * c.speed * fivefold::SmashFangBao::kShotIconUnit / 60.0f;
                 to = drawnX ? glm::vec2(step, 0.0f) : glm::vec2(0.0f, step);
             }
             EXPECT_NEAR(iconAt().x, to.x, 1e-3f);
