@@ -31,9 +31,10 @@ inline nlohmann::json ask(Process& p, const nlohmann::json& command) {
     return line.empty() ? nlohmann::json{{"ok", false}, {"error", "no answer"}} : nlohmann::json::parse(line);
 }
 
-// Before the first frame: a saved round that stands at scene, so the boot goes there.
-inline void saveRoundAt(Process& p, const std::string& scene) {
-    ask(p, {{"cmd", "save"}, {"key", "PlayingLevel"}, {"set", 1}});
+// Before the first frame: a saved round (1 unless given) that stands at scene, so the boot
+// goes there with that round's table.
+inline void saveRoundAt(Process& p, const std::string& scene, int round = 1) {
+    ask(p, {{"cmd", "save"}, {"key", "PlayingLevel"}, {"set", round}});
     ask(p, {{"cmd", "save"}, {"key", "PlayingSceneName"}, {"set", scene}});
 }
 

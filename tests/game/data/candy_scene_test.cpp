@@ -24,7 +24,7 @@ namespace {
 const glm::vec3 kCandySpot{-0.04f, 2.51f, 4.31f};
 constexpr float kCandyRadius = 1.0f;
 // The phone the carving view is laid out for.
-const glm::vec2 kScreen{540.0f, 960.0f};
+const glm::vec2 kCandyScreen{540.0f, 960.0f};
 
 class CandyScene : public fftest::ShellWorld {
 protected:
@@ -36,11 +36,11 @@ protected:
     }
     void TearDown() override { close(); }
 
-    glm::vec2 screenOf(const glm::vec3& point) const { return camera->worldToScreen(point, kScreen).position; }
+    glm::vec2 screenOf(const glm::vec3& point) const { return camera->worldToScreen(point, kCandyScreen).position; }
     bool inView(const glm::vec3& point) const {
-        const ff::ScreenPoint at = camera->worldToScreen(point, kScreen);
-        return at.inFront && at.position.x >= 0 && at.position.y >= 0 && at.position.x <= kScreen.x &&
-               at.position.y <= kScreen.y;
+        const ff::ScreenPoint at = camera->worldToScreen(point, kCandyScreen);
+        return at.inFront && at.position.x >= 0 && at.position.y >= 0 && at.position.x <= kCandyScreen.x &&
+               at.position.y <= kCandyScreen.y;
     }
     // Points of the candy disc's top, centre and rings out to its rim.
     static std::vector<glm::vec3> discPoints() {
@@ -58,12 +58,12 @@ protected:
 
 TEST_F(CandyScene, TheCarvingViewLooksDownOnTheDiscUprightInTheMiddleFillingMostOfTheWidth) {
     const glm::vec2 centre = screenOf(kCandySpot);
-    EXPECT_NEAR(centre.x, kScreen.x / 2, 2.0f);
-    EXPECT_NEAR(centre.y, kScreen.y / 2, kScreen.y * 0.05f) << "between the timer above and the hint below";
+    EXPECT_NEAR(centre.x, kCandyScreen.x / 2, 2.0f);
+    EXPECT_NEAR(centre.y, kCandyScreen.y / 2, kCandyScreen.y * 0.05f) << "between the timer above and the hint below";
     const glm::vec2 left = screenOf(kCandySpot - glm::vec3(kCandyRadius, 0, 0));
     const glm::vec2 right = screenOf(kCandySpot + glm::vec3(kCandyRadius, 0, 0));
     const glm::vec2 up = screenOf(kCandySpot + glm::vec3(0, 0, kCandyRadius));
-    const float width = (right.x - left.x) / kScreen.x;
+    const float width = (right.x - left.x) / kCandyScreen.x;
     EXPECT_GE(width, 0.85f);
     EXPECT_LE(width, 0.90f);
     EXPECT_NEAR(left.y, right.y, 1.0f) << "+x runs straight across the screen";
@@ -79,7 +79,7 @@ TEST_F(CandyScene, EveryRayOverTheDiscReachesTheTinsBottomWithNothingSolidAbove)
     ff::PhysicsWorld* physics = ff::PhysicsWorld::find(*world);
     ASSERT_TRUE(physics);
     for (const glm::vec3& point : discPoints()) {
-        const std::optional<ff::RaycastHit> hit = physics->raycastFromScreen(*camera, screenOf(point), kScreen);
+        const std::optional<ff::RaycastHit> hit = physics->raycastFromScreen(*camera, screenOf(point), kCandyScreen);
         ASSERT_TRUE(hit) << "the ray toward " << point.x << ", " << point.z << " hits nothing";
         EXPECT_EQ(hit->object->name(), "Tin Bottom") << "toward " << point.x << ", " << point.z;
         EXPECT_LT(hit->point.y, kCandySpot.y) << "the tin's bottom lies below the candy";
