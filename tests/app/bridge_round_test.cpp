@@ -2,7 +2,7 @@
 // seen the hint: the start button, a press on the safe side of each row (read from the tag the
 // breaking panes carry), the win point, the victory popup's claim, and on into the card game's
 // start screen. And a lost round: a press on a breaking pane, the fall and the defeat popup.
-#include "tests/support/game_run.h"
+#include "tests/app/round_play.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -35,15 +35,12 @@ protected:
     }
     // A press on one half of the screen, then time to land.
     void jump(bool left) {
-        const double x = left ? width * 0.25 : width * 0.75;
-        ask(p, {{"cmd", "pointer"}, {"action", "down"}, {"x", x}, {"y", height * 0.5}});
-        ask(p, {{"cmd", "step"}, {"frames", 1}});
-        ask(p, {{"cmd", "pointer"}, {"action", "up"}, {"x", x}, {"y", height * 0.5}});
+        fftest::tapAt(p, left ? width * 0.25 : width * 0.75, height * 0.5);
         ask(p, {{"cmd", "advance"}, {"seconds", 1.5}});
     }
     json player() { return ask(p, {{"cmd", "object"}, {"name", "Player"}}); }
-    bool shown(const char* name) { return ask(p, {{"cmd", "ui"}, {"name", name}})["shown"].get<bool>(); }
-    json saved(const char* key) { return ask(p, {{"cmd", "save"}, {"key", key}})["value"]; }
+    bool shown(const char* name) { return fftest::shown(p, name); }
+    json saved(const char* key) { return fftest::saved(p, key); }
 
     fftest::TempDir dir;
     fftest::Process p{fftest::gameArgs(dir / "save.db", {"--control", "--seed", "5"})};
@@ -54,29 +51,17 @@ protected:
 TEST_F(BridgeRound, AFullRoundFromTheStartButtonToTheNextGame) {
     EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "Start title"}})["text"], "Glass Bridge");
     EXPECT_EQ(ask(p, {{"cmd", "time"}})["timeScale"], 0.0) << "frozen until the start";
-    ASSERT_EQ(ask(p, {{"cmd", "click"}, {"name", "UIButton - tap to start"}})["ok"], true);
+    fftest::pressStart(p);
     EXPECT_EQ(ask(p, {{"cmd", "time"}})["timeScale"], 1.0);
-
-    const std::vector<std::string> breaking = breakingPanes();
-    ASSERT_EQ(breaking.size(), 5u);
-    for (std::size_t row = 0; row < breaking.size(); ++row) {
-        jump(breaking[row] == "GlassPaneRight");
-        const json at = player()["position"];
-        EXPECT_NEAR(at[2].get<double>(), static_cast<double>(row) * 6.0 + 11.54, 0.2) << "row " << row;
-        EXPECT_GT(at[1].get<double>(), -1.0) << "row " << row << ": the pane holds";
-    }
-    jump(true);  // the win point
-    EXPECT_EQ(player()["animation"]["state"], "Victory");
-    ask(p, {{"cmd", "advance"}, {"seconds", 2.0}});
+    EXPECT_EQ(breakingPanes().size(), 5u) << "round 1's rows";
+    fftest::crossBridge(p);
     ASSERT_TRUE(shown("UIPopup - Victory"));
     EXPECT_EQ(saved("PlayingSceneName"), "SmashFangBao");
     EXPECT_EQ(saved("PlayerWins"), 1);
     EXPECT_EQ(saved("CurrentLevelNumber"), 1);
     EXPECT_EQ(saved("TotalNumberOfPlaygrounds"), 1);
 
-    ask(p, {{"cmd", "advance"}, {"seconds", 0.5}});  // the popup's show animation
-    ASSERT_EQ(ask(p, {{"cmd", "click"}, {"name", "UIButton - Normal Claim"}})["ok"], true);
-    ask(p, {{"cmd", "advance"}, {"seconds", 1.0}});
+    fftest::claimVictory(p);
     EXPECT_EQ(ask(p, {{"cmd", "scene"}})["name"], "SmashFangBao");
     EXPECT_TRUE(shown("View - Main Menu"));
     EXPECT_EQ(saved("PlayerMoney"), 100);
@@ -89,7 +74,7 @@ TEST_F(BridgeRound, AFullRoundFromTheStartButtonToTheNextGame) {
 }
 
 TEST_F(BridgeRound, ABreakingPaneDropsThePlayerAndTheDefeatPopupFollows) {
-    ASSERT_EQ(ask(p, {{"cmd", "click"}, {"name", "UIButton - tap to start"}})["ok"], true);
+    fftest::pressStart(p);
     const std::vector<std::string> breaking = breakingPanes();
     ASSERT_FALSE(breaking.empty());
     jump(breaking.front() == "GlassPaneLeft");

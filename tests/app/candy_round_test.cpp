@@ -1,7 +1,7 @@
 // One full candy round end to end through `--control`, played by the test as a careful player
 // would: the start button once the camera has settled, a finger held over each ring piece until
 // it breaks off, the victory popup's claim, and on into the tug of war's start screen.
-#include "tests/support/game_run.h"
+#include "tests/app/round_play.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -22,34 +22,17 @@ TEST(CandyRound, AFullRoundFromTheStartButtonToTheNextGame) {
     ask(p, {{"cmd", "advance"}, {"seconds", 8.0}});  // boot, then the camera settles on the candy
     ASSERT_EQ(ask(p, {{"cmd", "scene"}})["name"], "BuckleSugar");
     EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "Start title"}})["text"], "Candy Carving");
-    ASSERT_EQ(ask(p, {{"cmd", "click"}, {"name", "UIButton - tap to start"}})["ok"], true);
-
-    const auto shown = [&](const char* name) {
-        return ask(p, {{"cmd", "ui"}, {"name", name}})["shown"].get<bool>();
-    };
-    const std::vector<std::string> ring = ask(p, {{"cmd", "find"}, {"tag", "RightTarget"}})["objects"];
-    ASSERT_GE(ring.size(), 24u);
-    for (const std::string& piece : ring) {
-        const json at = ask(p, {{"cmd", "object"}, {"name", piece}})["screen"];
-        ask(p, {{"cmd", "pointer"}, {"action", "down"}, {"x", at["x"]}, {"y", at["y"]}});
-        ask(p, {{"cmd", "advance"}, {"seconds", 0.15}});  // past a tested frame
-        ask(p, {{"cmd", "pointer"}, {"action", "up"}, {"x", at["x"]}, {"y", at["y"]}});
-        ask(p, {{"cmd", "step"}, {"frames", 1}});
-        ASSERT_EQ(ask(p, {{"cmd", "object"}, {"name", piece}})["tag"], "Untagged") << piece;
-    }
-    EXPECT_TRUE(ask(p, {{"cmd", "find"}, {"tag", "RightTarget"}})["objects"].empty());
-    ask(p, {{"cmd", "advance"}, {"seconds", 3.0}});
-    ASSERT_TRUE(shown("UIPopup - Victory"));
+    fftest::pressStart(p);
+    fftest::carveCandy(p);
+    ASSERT_TRUE(fftest::shown(p, "UIPopup - Victory"));
     EXPECT_EQ(ask(p, {{"cmd", "save"}, {"key", "PlayingSceneName"}})["value"], "TugOfWar");
     EXPECT_EQ(ask(p, {{"cmd", "save"}, {"key", "PlayerWins"}})["value"], 1);
     EXPECT_EQ(ask(p, {{"cmd", "save"}, {"key", "CurrentLevelNumber"}})["value"], 1);
     EXPECT_EQ(ask(p, {{"cmd", "save"}, {"key", "TotalNumberOfPlaygrounds"}})["value"], 1);
 
-    ask(p, {{"cmd", "advance"}, {"seconds", 0.5}});  // the popup's show animation
-    ASSERT_EQ(ask(p, {{"cmd", "click"}, {"name", "UIButton - Normal Claim"}})["ok"], true);
-    ask(p, {{"cmd", "advance"}, {"seconds", 1.0}});
+    fftest::claimVictory(p);
     EXPECT_EQ(ask(p, {{"cmd", "scene"}})["name"], "TugOfWar");
-    EXPECT_TRUE(shown("View - Main Menu"));
+    EXPECT_TRUE(fftest::shown(p, "View - Main Menu"));
     EXPECT_EQ(ask(p, {{"cmd", "save"}, {"key", "PlayerMoney"}})["value"], 100);
     // The round's events in order; the last is the tug of war's own, sent as its scene starts.
     EXPECT_EQ(fftest::analyticsEvents(p), (std::vector<std::string>{"Level Start", "Level_Achieved_0", "Level Win",

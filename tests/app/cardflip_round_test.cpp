@@ -40,6 +40,7 @@ TEST_F(CardFlipRound, AWonDuelsClaimRunsTheLevelLoopIntoRoundTwo) {
     bootAtRound(1);
     EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "Start title"}})["text"], "Card Flip Duel");
     EXPECT_EQ(ask(p, {{"cmd", "time"}})["timeScale"], 0.0) << "frozen until the start";
+    fftest::pressStart(p);
     fftest::flipCards(p);
     ASSERT_TRUE(shown(p, "UIPopup - Victory"));
     EXPECT_EQ(saved(p, "PlayingSceneName"), "WoodenMan");
@@ -63,6 +64,7 @@ TEST_F(CardFlipRound, AWonDuelsClaimRunsTheLevelLoopIntoRoundTwo) {
 
 TEST_F(CardFlipRound, TheLastRoundsWinStaysAtTheLastRound) {
     bootAtRound(3);
+    fftest::pressStart(p);
     fftest::flipCards(p);
     ASSERT_TRUE(shown(p, "UIPopup - Victory")) << "round 3's duel, timed at the centres, is won";
     fftest::claimVictory(p);
@@ -100,6 +102,7 @@ TEST_F(CardFlipRound, ALostDuelsRetryPlaysItAgainAndItsSkipWithoutAVideoGoesNowh
     EXPECT_FALSE(shown(p, "UIPopup - Defeat"));
     EXPECT_TRUE(shown(p, "View - Main Menu")) << "the duel's start screen again";
     EXPECT_EQ(saved(p, "PlayingLevel"), 2);
+    fftest::pressStart(p);
     fftest::flipCards(p);
     EXPECT_TRUE(shown(p, "UIPopup - Victory")) << "the retried duel plays as the first did";
     ask(p, {{"cmd", "quit"}});

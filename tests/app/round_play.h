@@ -1,6 +1,6 @@
 // Scripted play of each mini-game through `--control`, as a careful player would play it, for
-// the end-to-end tests of one round and of a whole cycle: each plays from the start screen
-// (start button included) until the game's result popup opens.
+// the end-to-end tests of one round and of a whole cycle: each plays from just after the start
+// button until the game's result popup opens.
 #pragma once
 
 #include "tests/support/game_run.h"
@@ -41,7 +41,6 @@ inline void claimVictory(Process& p) {
 
 // Red light: runs only while the green lamp alone is lit, for at most two minutes.
 inline void playRedLight(Process& p) {
-    pressStart(p);
     const auto lit = [&](const char* lamp) {
         return ask(p, {{"cmd", "ui"}, {"name", lamp}})["color"][0].get<double>() > 0.5;
     };
@@ -61,7 +60,6 @@ inline void playRedLight(Process& p) {
 
 // Candy: a finger held over each ring piece until it breaks off, then the popup's wait.
 inline void carveCandy(Process& p) {
-    pressStart(p);
     const std::vector<std::string> ring = ask(p, {{"cmd", "find"}, {"tag", "RightTarget"}})["objects"];
     ASSERT_GE(ring.size(), 24u);
     for (const std::string& piece : ring) {
@@ -78,7 +76,6 @@ inline void carveCandy(Process& p) {
 
 // Tug of war: six taps a second until the bar is full (at most 30 s), then the throw-off.
 inline void pullTug(Process& p) {
-    pressStart(p);
     const auto fill = [&] { return ask(p, {{"cmd", "ui"}, {"name", "progress target image"}})["fill"].get<double>(); };
     const double start = fill();
     for (int i = 0; i < 180 && fill() < 1.0; ++i) {
@@ -94,7 +91,6 @@ inline void pullTug(Process& p) {
 // Glass bridge, played as one who saw the hint: a press on the safe side of each row (the
 // breaking panes carry a tag), then onto the win point and the popup's wait.
 inline void crossBridge(Process& p) {
-    pressStart(p);
     const nlohmann::json screen = ask(p, {{"cmd", "screen"}});
     const double width = screen["width"].get<double>(), height = screen["height"].get<double>();
     const auto jump = [&](bool left) {
@@ -157,7 +153,6 @@ bool tapAtCentre(Process& p, Distance distance) {
 // The two taps of a duel won: the icon stopped at the centre of its target while green, the
 // pointer stopped as it swings through the centre of its window; then the win's cut-scene.
 inline void flipCards(Process& p) {
-    pressStart(p);
     ASSERT_TRUE(tapAtCentre(p, [&] {
         const ShotIcon icon = shotIcon(p);
         return icon.green ? icon.offset : -1.0;
