@@ -3,15 +3,15 @@
 // runs the level loop into the next round's red light, or keeps the last round at the last
 // round; and a lost one, whose defeat popup's retry plays the duel again while its skip, with
 // no rewarded video in the shipped game, goes nowhere.
-#include "tests/app/round_play.h"
-#include "tests/support/temp_dir.h"
-
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "tests/app/round_play.h"
+#include "tests/support/temp_dir.h"
 
 using fftest::ask;
 using fftest::saved;
@@ -57,7 +57,8 @@ TEST_F(CardFlipRound, AWonDuelsClaimRunsTheLevelLoopIntoRoundTwo) {
     // The duel's events in order; any later ones are the red light's own.
     std::vector<std::string> events = fftest::analyticsEvents(p);
     events.resize(std::min<std::size_t>(events.size(), 4));
-    EXPECT_EQ(events, (std::vector<std::string>{"Level Start", "Level_Achieved_0", "Level Win", "Show Ad Int"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"Level Start", "Level_Achieved_0", "Level Win",
+                                                "Show Ad Int"}));
     ask(p, {{"cmd", "quit"}});
     EXPECT_EQ(p.wait(), 0);
 }
@@ -87,7 +88,8 @@ TEST_F(CardFlipRound, ALostDuelsRetryPlaysItAgainAndItsSkipWithoutAVideoGoesNowh
     ask(p, {{"cmd", "advance"}, {"seconds", 7.0}});  // 1.5 s and 5 s more
     ASSERT_TRUE(shown(p, "UIPopup - Defeat"));
     EXPECT_EQ(saved(p, "PlayingSceneName"), "SmashFangBao") << "a defeat saves no next scene";
-    EXPECT_EQ(fftest::analyticsEvents(p), (std::vector<std::string>{"Level Start", "Level Lose", "Show Ad Int"}));
+    EXPECT_EQ(fftest::analyticsEvents(p),
+              (std::vector<std::string>{"Level Start", "Level Lose", "Show Ad Int"}));
 
     ask(p, {{"cmd", "advance"}, {"seconds", 0.5}});  // the popup's show animation
     ASSERT_EQ(ask(p, {{"cmd", "click"}, {"name", "UIButton - RV NEXT"}})["ok"], true);

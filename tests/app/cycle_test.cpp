@@ -1,13 +1,13 @@
 // A whole cycle of the five games end to end through `--control` from a fresh save, each played
 // by the same scripted player as its own round test and each victory claimed: red light, candy,
 // tug of war, glass bridge and card flip in turn, and on into round 2's red light.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
 #include "tests/app/round_play.h"
 #include "tests/support/temp_dir.h"
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <string>
 
 using fftest::ask;
 
@@ -20,8 +20,10 @@ struct Game {
 };
 
 // The candy's camera takes longer to settle on the candy than the others' do.
-const Game kCycle[] = {{"WoodenMan", fftest::playRedLight, 1.0},  {"BuckleSugar", fftest::carveCandy, 3.0},
-                       {"TugOfWar", fftest::pullTug, 1.0},        {"GlassBridge", fftest::crossBridge, 1.0},
+const Game kCycle[] = {{"WoodenMan", fftest::playRedLight, 1.0},
+                       {"BuckleSugar", fftest::carveCandy, 3.0},
+                       {"TugOfWar", fftest::pullTug, 1.0},
+                       {"GlassBridge", fftest::crossBridge, 1.0},
                        {"SmashFangBao", fftest::flipCards, 1.0}};
 
 TEST(Cycle, FiveWonGamesFromAFreshSaveLeadIntoRoundTwo) {

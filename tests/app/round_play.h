@@ -3,25 +3,29 @@
 // button until the game's result popup opens.
 #pragma once
 
-#include "tests/support/game_run.h"
-
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "tests/support/game_run.h"
 
 namespace fftest {
 
 inline bool shown(Process& p, const std::string& name) {
     return ask(p, {{"cmd", "ui"}, {"name", name}})["shown"].get<bool>();
 }
-inline bool resultShown(Process& p) { return shown(p, "UIPopup - Victory") || shown(p, "UIPopup - Defeat"); }
+inline bool resultShown(Process& p) {
+    return shown(p, "UIPopup - Victory") || shown(p, "UIPopup - Defeat");
+}
 inline nlohmann::json saved(Process& p, const std::string& key) {
     return ask(p, {{"cmd", "save"}, {"key", key}})["value"];
 }
-inline std::string sceneName(Process& p) { return ask(p, {{"cmd", "scene"}})["name"].get<std::string>(); }
+inline std::string sceneName(Process& p) {
+    return ask(p, {{"cmd", "scene"}})["name"].get<std::string>();
+}
 
 inline void pressStart(Process& p) {
     ASSERT_EQ(ask(p, {{"cmd", "click"}, {"name", "UIButton - tap to start"}})["ok"], true);
@@ -60,7 +64,8 @@ inline void playRedLight(Process& p) {
 
 // Candy: a finger held over each ring piece until it breaks off, then the popup's wait.
 inline void carveCandy(Process& p) {
-    const std::vector<std::string> ring = ask(p, {{"cmd", "find"}, {"tag", "RightTarget"}})["objects"];
+    const std::vector<std::string> ring =
+        ask(p, {{"cmd", "find"}, {"tag", "RightTarget"}})["objects"];
     ASSERT_GE(ring.size(), 24u);
     for (const std::string& piece : ring) {
         const nlohmann::json at = ask(p, {{"cmd", "object"}, {"name", piece}})["screen"];
@@ -76,7 +81,9 @@ inline void carveCandy(Process& p) {
 
 // Tug of war: six taps a second until the bar is full (at most 30 s), then the throw-off.
 inline void pullTug(Process& p) {
-    const auto fill = [&] { return ask(p, {{"cmd", "ui"}, {"name", "progress target image"}})["fill"].get<double>(); };
+    const auto fill = [&] {
+        return ask(p, {{"cmd", "ui"}, {"name", "progress target image"}})["fill"].get<double>();
+    };
     const double start = fill();
     for (int i = 0; i < 180 && fill() < 1.0; ++i) {
         tapAt(p, 270, 400);
@@ -103,7 +110,8 @@ inline void crossBridge(Process& p) {
     for (std::size_t row = 0; row < breaking.size(); ++row) {
         jump(breaking[row] == "GlassPaneRight");
         const nlohmann::json at = ask(p, {{"cmd", "object"}, {"name", "Player"}})["position"];
-        EXPECT_NEAR(at[2].get<double>(), static_cast<double>(row) * 6.0 + 11.54, 0.2) << "row " << row;
+        EXPECT_NEAR(at[2].get<double>(), static_cast<double>(row) * 6.0 + 11.54, 0.2)
+            << "row " << row;
         EXPECT_GT(at[1].get<double>(), -1.0) << "row " << row << ": the pane holds";
     }
     jump(true);  // the win point
@@ -122,13 +130,16 @@ inline ShotIcon shotIcon(Process& p) {
     const nlohmann::json icon = ask(p, {{"cmd", "ui"}, {"name", "SmashFangBao Shot - icon"}});
     const nlohmann::json r = icon["rect"];
     const double perUnit = area[2].get<double>() / 290.0;  // the area is 290 units wide
-    const double dx = r[0].get<double>() + r[2].get<double>() / 2 - area[0].get<double>() - area[2].get<double>() / 2;
-    const double dy = r[1].get<double>() + r[3].get<double>() / 2 - area[1].get<double>() - area[3].get<double>() / 2;
+    const double dx = r[0].get<double>() + r[2].get<double>() / 2 - area[0].get<double>() -
+                      area[2].get<double>() / 2;
+    const double dy = r[1].get<double>() + r[3].get<double>() / 2 - area[1].get<double>() -
+                      area[3].get<double>() / 2;
     return {(std::abs(dx) + std::abs(dy)) / perUnit, icon["color"][1].get<double>() > 0.5};
 }
 // The pointer's signed turn about z in degrees, from its rotation quaternion.
 inline double pointerDegrees(Process& p) {
-    const double z = ask(p, {{"cmd", "object"}, {"name", "SmashFangBao Pointer"}})["rotation"][2].get<double>();
+    const double z =
+        ask(p, {{"cmd", "object"}, {"name", "SmashFangBao Pointer"}})["rotation"][2].get<double>();
     return 2.0 * std::asin(z) * 180.0 / 3.14159265358979;
 }
 // Steps frame by frame (at most 10 s) and taps once the next frame's step will bring the

@@ -5,8 +5,6 @@
 // at the end of its travel, it aims at its next pass through the centre that it can still make.
 // Round 1 is won on most trials; each later round, with a faster swing, a smaller target and a
 // narrower window, is won less often by the same player.
-#include "tests/game/games/cardflip/card_flip_world.h"
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -15,20 +13,23 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/games/cardflip/card_flip_world.h"
+
 namespace {
 
 using fftest::CardFlipWorld;
 
-constexpr const char* kDuelKeys[] = {"smashFangBaoPointerRotateAngle",      "smashFangBaoPointerRotateSpeed",
-                                     "smashFangBaoWinPointerRangeMinValue", "smashFangBaoWinPointerRangeMaxValue",
-                                     "smashFangBaoShotIconMoveXRange",      "smashFangBaoShotIconMoveYRange",
-                                     "smashFangBaoShotIconRangeXMinValue",  "smashFangBaoShotIconRangeXMaxValue",
-                                     "smashFangBaoShotIconRangeYMinValue",  "smashFangBaoShotIconRangeYMaxValue"};
+constexpr const char* kDuelKeys[] = {
+    "smashFangBaoPointerRotateAngle",      "smashFangBaoPointerRotateSpeed",
+    "smashFangBaoWinPointerRangeMinValue", "smashFangBaoWinPointerRangeMaxValue",
+    "smashFangBaoShotIconMoveXRange",      "smashFangBaoShotIconMoveYRange",
+    "smashFangBaoShotIconRangeXMinValue",  "smashFangBaoShotIconRangeXMaxValue",
+    "smashFangBaoShotIconRangeYMinValue",  "smashFangBaoShotIconRangeYMaxValue"};
 
 constexpr int kFramesPerSecond = 60;
-constexpr int kLagFrames = 12;            // 0.2 s: what the player acts on is that old
-constexpr double kTimingError = 0.08;     // seconds either side of the moment it aims at
-constexpr int kCountdownSeconds = 30;     // the scene's
+constexpr int kLagFrames = 12;         // 0.2 s: what the player acts on is that old
+constexpr double kTimingError = 0.08;  // seconds either side of the moment it aims at
+constexpr int kCountdownSeconds = 30;  // the scene's
 // The boot canvas's aim area is 290 units wide and the icon 150: this far from the centre the
 // icon still lies wholly inside the area.
 constexpr float kIconTravelOnScreen = (290.0f - 150.0f) / 2.0f;
@@ -93,7 +94,9 @@ protected:
         while (aim < earliest) aim += swing;
         return frameAt(aim + error(errors));
     }
-    static int frameAt(double seconds) { return static_cast<int>(std::lround(seconds * kFramesPerSecond)); }
+    static int frameAt(double seconds) {
+        return static_cast<int>(std::lround(seconds * kFramesPerSecond));
+    }
 
     // From the start button on, the player's two taps, each a press and a release in the next
     // frame, until the duel is decided or the countdown ends.
@@ -102,7 +105,8 @@ protected:
         std::vector<Sight> sights{look()};
         std::optional<int> tapAt;
         bool pressed = false;
-        for (int frame = 0; !duel().isGameOver && frame < (kCountdownSeconds + 1) * kFramesPerSecond; ++frame) {
+        for (int frame = 0;
+             !duel().isGameOver && frame < (kCountdownSeconds + 1) * kFramesPerSecond; ++frame) {
             if (!tapAt) tapAt = plan(sights, errors);
             if (pressed) {
                 world->input().queuePointer(ff::PointerAction::Up, {540.0f, 300.0f});
@@ -115,7 +119,8 @@ protected:
             steps(1);
             sights.push_back(look());
         }
-        return {saved().GetPlayingSceneName() == "WoodenMan", iconColor() == fivefold::SmashFangBao::kInsideColor};
+        return {saved().GetPlayingSceneName() == "WoodenMan",
+                iconColor() == fivefold::SmashFangBao::kInsideColor};
     }
 
     struct Tally {
@@ -140,14 +145,16 @@ TEST_F(CardFlipTuningTest, AFirstTimePlayerWinsRoundOneMostOftenAndEachLaterRoun
     constexpr int kTrials = 60;
     std::vector<Tally> rounds;
     for (int round = 1; round <= 3; ++round) rounds.push_back(playRound(round, kTrials));
-    const std::string tally = "won of " + std::to_string(kTrials) + " by round: " + std::to_string(rounds[0].won) +
-                              ", " + std::to_string(rounds[1].won) + ", " + std::to_string(rounds[2].won);
+    const std::string tally = "won of " + std::to_string(kTrials) +
+                              " by round: " + std::to_string(rounds[0].won) + ", " +
+                              std::to_string(rounds[1].won) + ", " + std::to_string(rounds[2].won);
     SCOPED_TRACE(tally);
     EXPECT_GE(rounds[0].won, kTrials * 4 / 5) << "round 1 is won on most trials";
     EXPECT_LT(rounds[1].won, rounds[0].won);
     EXPECT_LT(rounds[2].won, rounds[1].won);
     EXPECT_GE(rounds[2].won, kTrials / 5) << "round 3 can still be won by a first-time player";
-    EXPECT_GE(rounds[0].iconInside, kTrials * 9 / 10) << "round 1's target forgives nearly every timing error";
+    EXPECT_GE(rounds[0].iconInside, kTrials * 9 / 10)
+        << "round 1's target forgives nearly every timing error";
     EXPECT_LT(rounds[2].iconInside, kTrials) << "round 3's icon is a challenge of its own";
 }
 
@@ -160,20 +167,29 @@ TEST_F(CardFlipTuningTest, EveryLaterRoundIsFasterAndNarrowerAndTheValuesFitTheS
         SCOPED_TRACE("round " + std::to_string(round));
         const nlohmann::json t = shippedTable(round);
         for (const char* key : kDuelKeys) EXPECT_TRUE(t.at(key).is_number_integer()) << key;
-        const auto at = [](const nlohmann::json& table, const char* key) { return table.at(key).get<float>(); };
+        const auto at = [](const nlohmann::json& table, const char* key) {
+            return table.at(key).get<float>();
+        };
         const float swing = at(t, "smashFangBaoPointerRotateAngle");
-        const float window = at(t, "smashFangBaoWinPointerRangeMaxValue") - at(t, "smashFangBaoWinPointerRangeMinValue");
-        const float target = at(t, "smashFangBaoShotIconRangeXMaxValue") - at(t, "smashFangBaoShotIconRangeXMinValue");
-        EXPECT_EQ(at(t, "smashFangBaoWinPointerRangeMinValue"), -at(t, "smashFangBaoWinPointerRangeMaxValue"));
+        const float window = at(t, "smashFangBaoWinPointerRangeMaxValue") -
+                             at(t, "smashFangBaoWinPointerRangeMinValue");
+        const float target = at(t, "smashFangBaoShotIconRangeXMaxValue") -
+                             at(t, "smashFangBaoShotIconRangeXMinValue");
+        EXPECT_EQ(at(t, "smashFangBaoWinPointerRangeMinValue"),
+                  -at(t, "smashFangBaoWinPointerRangeMaxValue"));
         EXPECT_LT(at(t, "smashFangBaoWinPointerRangeMaxValue"), swing);
-        EXPECT_EQ(at(t, "smashFangBaoShotIconRangeYMaxValue") - at(t, "smashFangBaoShotIconRangeYMinValue"), target)
+        EXPECT_EQ(at(t, "smashFangBaoShotIconRangeYMaxValue") -
+                      at(t, "smashFangBaoShotIconRangeYMinValue"),
+                  target)
             << "a square target";
-        for (const char* travel : {"smashFangBaoShotIconMoveXRange", "smashFangBaoShotIconMoveYRange"}) {
+        for (const char* travel :
+             {"smashFangBaoShotIconMoveXRange", "smashFangBaoShotIconMoveYRange"}) {
             EXPECT_LT(target / 2.0f, at(t, travel)) << travel;
             EXPECT_LE(at(t, travel), kIconTravelOnScreen) << travel;
         }
         if (round > 1) {
-            EXPECT_GT(at(t, "smashFangBaoPointerRotateSpeed"), at(previous, "smashFangBaoPointerRotateSpeed"));
+            EXPECT_GT(at(t, "smashFangBaoPointerRotateSpeed"),
+                      at(previous, "smashFangBaoPointerRotateSpeed"));
             EXPECT_LT(window, at(previous, "smashFangBaoWinPointerRangeMaxValue") -
                                   at(previous, "smashFangBaoWinPointerRangeMinValue"));
             EXPECT_LT(target, at(previous, "smashFangBaoShotIconRangeXMaxValue") -
