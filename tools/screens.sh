@@ -249,4 +249,30 @@ shown "UIPopup - Defeat"
 settle 40
 shot 27-bridge-defeat-popup
 end_game
+# A lost card flip: the aim wandering over the guard's card, frozen while it shows red, the
+# pointer swinging, the player's card blown away, the defeat popup.
+start_game --save "$out/duel-lost.db"
+ask '{"cmd":"save","key":"PlayingLevel","set":1}'
+ask '{"cmd":"save","key":"PlayingSceneName","set":"SmashFangBao"}'
+scene_is SmashFangBao
+shown "View - Main Menu"
+settle 30
+ask '{"cmd":"click","name":"UIButton - tap to start"}'
+settle 100
+shot 28-card-flip-aim
+step_until '{"cmd":"ui","name":"SmashFangBao Shot - icon"}' '"color":\[1\.0,0\.0,' "the aim turning red"
+ask '{"cmd":"pointer","action":"down","x":270,"y":700}'
+settle 1
+ask '{"cmd":"pointer","action":"up","x":270,"y":700}'
+settle 20
+shot 29-card-flip-swing
+ask '{"cmd":"pointer","action":"down","x":270,"y":700}'
+settle 1
+ask '{"cmd":"pointer","action":"up","x":270,"y":700}'
+settle 80
+shot 30-card-flip-loss
+shown "UIPopup - Defeat"
+settle 40
+shot 31-card-flip-defeat-popup
+end_game
 echo "screens: done; the game's log is $out/game.log"
