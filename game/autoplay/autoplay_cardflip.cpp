@@ -1,11 +1,11 @@
 // The autoplay agent in the card-flip duel. While the shot icon is up it taps when the icon
 // shows green and stands at the middle of its travel (the middle of the panel it moves in,
 // where the target is drawn) or heads back there, so the move the icon makes before the tap
-// is read cannot carry it out of the target. While the red zone is
-// up it follows the pointer's turn on the screen and taps when one more frame's swing, at the
-// step it saw last, will leave the pointer in the middle half of the winning angles. Which
-// phase it is in is what the screen shows; the winning angles are those of the round's table,
-// the window the red zone stands for. It reads nothing of the duel's own state.
+// is read cannot carry it out of the target. While the red zone is up it follows the
+// pointer's turn on the screen and taps when one more frame's swing, at the step it saw last,
+// will leave the pointer in the middle half of the winning angles. Which phase it is in is what
+// the screen shows; the winning angles are those of the round's table, the window the red zone
+// stands for. It reads nothing of the duel's own state.
 #include "game/autoplay/autoplay_agent.h"
 
 #include "engine/core/log.h"

@@ -80,12 +80,13 @@ TEST_F(AutoplayRun, WinsAWholeCycleOnNineSeedsOfTenAndGoesOnIntoRoundTwo) {
     for (int seed = 1; seed <= 10; ++seed) {
         const std::filesystem::path at = dir / ("seed" + std::to_string(seed));
         std::filesystem::create_directories(at);
-        games.push_back({std::make_unique<fftest::Process>(fftest::gameArgs(
-            at / "save.db", {"--control", "--autoplay", "--seed", std::to_string(seed)}))});
+        games.emplace_back().process = std::make_unique<fftest::Process>(
+            fftest::gameArgs(at / "save.db", {"--control", "--autoplay", "--seed", std::to_string(seed)}));
     }
     const auto inRoundTwo = [](const Game& g) {
         const std::size_t duel = g.log.find("autoplay: SmashFangBao won");
-        return duel != std::string::npos && g.log.find("autoplay: scene \"WoodenMan\" is up", duel) != std::string::npos;
+        return duel != std::string::npos &&
+               g.log.find("autoplay: scene \"WoodenMan\" is up", duel) != std::string::npos;
     };
     for (int tenSeconds = 0; tenSeconds < 60; ++tenSeconds) {
         for (Game& g : games)
