@@ -2,7 +2,8 @@
 # Installs the dependencies, builds the release preset and starts the game.
 # Extra arguments go to the game. With none, it opens a window when a display exists and
 # otherwise lets the game play itself headless for 120 seconds from a fresh save of its own
-# (build/demo/save.db), printing what it does and a summary at the end.
+# (build/demo/save.db), a whole cycle of the five games and the start of round 2, printing what
+# it does, a line as each game ends and a summary at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/build-release.sh

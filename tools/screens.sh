@@ -7,8 +7,8 @@
 # enemy team thrown off after a win, the player's team after a loss; the glass bridge's start
 # screen with the claimed coins counting up and the agent crossing it; the bridge's start
 # screen, the hint, two rows crossed, a runner breaking through a pane, the victory popup and
-# the card-flip duel's start screen after it; a lost crossing under the fall camera and its
-# defeat popup. FIVEFOLD_EXE
+# the card-flip duel's start screen after it, and the duel the agent won; a
+# lost crossing under the fall camera and its defeat popup. FIVEFOLD_EXE
 # picks another build of the game; SEED another seed (3 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -115,8 +115,7 @@ step_until '{"cmd":"ui","name":"View - tug-of-war"}' '"shown":false' "the end of
 settle 50
 shot 16-tug-win
 # It claims again; the claimed coins count up on the glass bridge's start screen. It crosses
-# on the panes the hint lit, and stops on the card flip's start screen (a game it cannot play
-# yet), which ends the run.
+# on the panes the hint lit, then wins the card flip with the pointer stopped inside the red zone.
 scene_is GlassBridge
 shown "View - Main Menu"
 settle 20
@@ -125,9 +124,10 @@ logged "autoplay: crossing the bridge"
 settle 75
 shot 19-bridge-agent-crossing
 scene_is SmashFangBao
-while [[ -v GAME[1] ]] && echo '{"cmd":"step","frames":10}' >&"${GAME[1]}" &&
-  IFS= read -r answer <&"${GAME[0]}"; do :; done
-wait "$game_pid"
+logged "autoplay: the pointer, at "
+settle 120
+shot 28-duel-agent-win
+end_game
 
 # A lost race: the finger stays down through the red light. Its start screen is the one shot,
 # since the agent of the won race taps start the moment the screen settles.

@@ -11,6 +11,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/ui_system.h"
+#include "game/games/cardflip/smash_fang_bao_player.h"
 #include "game/shell/level_manager.h"
 #include "game/shell/save_manager.h"
 #include "game/ui/ui_manager.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr const char* kMainMenu = "View - Main Menu";
 constexpr const char* kStartButton = "UIButton - tap to start";
 constexpr const char* kRedLightView = "View - WoodenMan";
-constexpr double kLookAtStartScreenSeconds = 2.0;
 
 // Each result popup and the button that answers it (the rewarded ones need an ad service).
 struct PopupAnswer {
@@ -62,21 +62,19 @@ const char* nameOf(AutoplayAgent::Light light) {
 // Up, and no show or hide animation running (a panel that is animating may take no clicks).
 bool settled(const ff::UiPanel* panel) { return panel && panel->isShown() && !panel->isAnimating(); }
 
-bool isMiniGame(const std::string& scene) {
-    return std::find(kSceneCycle.begin(), kSceneCycle.end(), scene) != kSceneCycle.end();
+int coinsOf(const ff::World& world) {
+    return SaveManager::Exists(world) ? SaveManager::Instance(world).GetPlayerMoney() : 0;
 }
 
-// The games the agent knows how to play.
-constexpr const char* kPlayable[] = {"WoodenMan", "BuckleSugar", "TugOfWar", "GlassBridge"};
-bool canPlay(const std::string& scene) {
-    return std::find(std::begin(kPlayable), std::end(kPlayable), scene) != std::end(kPlayable);
+bool isMiniGame(const std::string& scene) {
+    return std::find(kSceneCycle.begin(), kSceneCycle.end(), scene) != kSceneCycle.end();
 }
 
 }  // namespace
 
 void AutoplayAgent::install(ff::World& world) {
     if (!world.hasService<ff::StopRequest>())
-        throw std::logic_error("the autoplay agent needs the world's StopRequest service to end the run");
+        throw std::logic_error("the autoplay agent needs the world's StopRequest service to sum up the run's end");
     auto agent = std::make_shared<AutoplayAgent>(world);
     world.provide<AutoplayAgent>(agent);
     world.service<ff::StopRequest>().ending.subscribe([weak = std::weak_ptr<AutoplayAgent>(agent)] {
@@ -101,16 +99,19 @@ void AutoplayAgent::summarize() const {
     std::string results;
     for (const Game& game : games_)
         results += fmt::format("{}{} {}", results.empty() ? "" : ", ", game.scene, game.outcome);
-    const int coins = SaveManager::Exists(world_) ? SaveManager::Instance(world_).GetPlayerMoney() : 0;
-    const std::string stop =
-        stoppedAt_.empty() ? "" : fmt::format("; stopped at \"{}\", which it cannot play yet", stoppedAt_);
-    ff::log::info("autoplay: the run is over: {} game{} played ({}); {} coins; {:.1f} s of game time{}",
+    ff::log::info("autoplay: the run is over: {} game{} played ({}); {} coins; {:.1f} s of game time",
                   games_.size(), games_.size() == 1 ? "" : "s", results.empty() ? "none started" : results,
-                  coins, world_.time().time(), stop);
+                  coinsOf(world_), world_.time().time());
+}
+
+void AutoplayAgent::reportEnded() const {
+    if (games_.empty()) return;
+    const Game& game = games_.back();
+    ff::log::info("autoplay: {} {}; {} coins; {:.1f} s", game.scene, game.outcome, coinsOf(world_),
+                  game.endedAt - game.startedAt);
 }
 
 void AutoplayAgent::act() {
-    if (stopped_) return;
     if (pendingTap_) {
         world_.input().queuePointer(ff::PointerAction::Up, pendingTap_->at);
         ff::log::info("autoplay: released \"{}\"", pendingTap_->button);
@@ -125,6 +126,7 @@ void AutoplayAgent::act() {
     if (sceneName_ == "BuckleSugar") playCandy(ui);
     if (sceneName_ == "TugOfWar") playTugOfWar(ui);
     if (sceneName_ == "GlassBridge") playGlassBridge(ui);
+    if (sceneName_ == SmashFangBao::kSmashFangBaoScene) playCardFlip(ui);
 }
 
 // A scene instance ends when its name changes or when every root it had is gone (a retry
@@ -145,6 +147,9 @@ void AutoplayAgent::noteScene() {
     runnerLastAt_.reset();
     bridgeCrossing_ = false;
     bridgeWaiting_ = false;
+    iconLastAt_.reset();
+    pointerLast_.reset();
+    pointerBefore_.reset();
     if (!name.empty()) ff::log::info("autoplay: scene \"{}\" is up", name);
 }
 
@@ -152,14 +157,19 @@ bool AutoplayAgent::handlePopups(UIManager& ui) {
     for (const PopupAnswer& answer : kPopupAnswers) {
         const ff::UiPopup* popup = UIManager::LookUp(ui.uIPopupDic, answer.popup);
         if (!popup || !popup->isShown()) {
-            if (tappedPopup_ == answer.popup) tappedPopup_.clear();
+            if (tappedPopup_ != answer.popup) continue;
+            tappedPopup_.clear();
+            reportEnded();
             continue;
         }
         if (holding_) {
             lift("a result popup is up");
         } else if (tappedPopup_ != answer.popup && settled(popup) && tap(ui, answer.button)) {
             tappedPopup_ = answer.popup;
-            if (!games_.empty()) games_.back().outcome = answer.outcome;
+            if (!games_.empty()) {
+                games_.back().outcome = answer.outcome;
+                games_.back().endedAt = world_.time().time();
+            }
             ff::log::info("autoplay: \"{}\" is up; tapped \"{}\"", answer.popup, answer.button);
         }
         return true;
@@ -176,20 +186,9 @@ bool AutoplayAgent::handleStartScreen(UIManager& ui) {
         lift("the start screen is up");
         return true;
     }
-    if (!canPlay(sceneName_)) {
-        // A player's look at the start screen first: the coins just claimed count up there.
-        const double now = ff::ticksToSeconds(world_.time().unscaledTime);
-        if (!lookingSince_) lookingSince_ = now;
-        if (now - *lookingSince_ < kLookAtStartScreenSeconds) return true;
-        ff::log::info("autoplay: cannot play \"{}\" yet; stopping", sceneName_);
-        world_.service<ff::StopRequest>().request("autoplay cannot play \"" + sceneName_ + "\" yet");
-        stopped_ = true;
-        stoppedAt_ = sceneName_;
-        return true;
-    }
     if (tap(ui, kStartButton)) {
         startTapped_ = true;
-        games_.push_back(Game{sceneName_});
+        games_.push_back(Game{sceneName_, world_.time().time()});
         ff::log::info("autoplay: start screen of \"{}\"; tapped \"{}\"", sceneName_, kStartButton);
     }
     return true;
@@ -247,6 +246,14 @@ bool AutoplayAgent::endTap() {
     world_.input().queuePointer(ff::PointerAction::Up, *holding_);
     holding_.reset();
     return true;
+}
+
+std::optional<glm::vec2> AutoplayAgent::pressFree(Half half) {
+    const std::optional<glm::vec2> at = freePoint(half);
+    if (!at) return std::nullopt;
+    press(*at);
+    holding_ = at;
+    return at;
 }
 
 std::optional<glm::vec2> AutoplayAgent::freePoint(Half half) {

@@ -3,7 +3,8 @@
 // reads what the screen shows (the active scene, which views and popups are up, the colours of
 // the red-light game's lights, where buttons are, where the candy's pieces lie on the screen,
 // the looks of the glass bridge's panes, which of them lie shattered, and where they and the
-// player's runner stand) and never calls game code or sets its state.
+// player's runner stand, the card flip's shot icon, its colour and the pointer's turn) and
+// never calls game code or sets its state. It plays round after round until the run ends.
 #pragma once
 
 #include "engine/core/event.h"
@@ -35,8 +36,8 @@ public:
     enum class Half { Any, Left, Right };
 
     // Makes an agent for world and keeps it there as a service; from the next frame on it acts
-    // at the start of every frame. The world must provide a ff::StopRequest (the agent ends the
-    // run through it on a scene it cannot play); throws std::logic_error when it does not.
+    // at the start of every frame. The world must provide a ff::StopRequest (whose end of the
+    // run the agent sums up); throws std::logic_error when it does not.
     static void install(ff::World& world);
 
     explicit AutoplayAgent(ff::World& world);
@@ -51,10 +52,15 @@ private:
     };
     struct Game {
         std::string scene;
+        float startedAt = 0.0f;  // game time of its start tap
+        float endedAt = 0.0f;    // game time its result was answered
         const char* outcome = "unfinished";
     };
     // One line at the end of the run: the games started and how each went, the coins, the time.
     void summarize() const;
+    // One line as a game's answered result goes away (a claim is paid by then): the game, how it
+    // went, the coins and how long it took from its start tap.
+    void reportEnded() const;
 
     void act();
     void noteScene();
@@ -69,6 +75,12 @@ private:
     void playTugOfWar(UIManager& ui);
     // Presses the side of each row the hint lit, once the runner stands (autoplay_bridge.cpp).
     void playGlassBridge(UIManager& ui);
+    // Taps while the shot icon shows green, then when the pointer is about to stand well inside
+    // the winning angles (autoplay_cardflip.cpp).
+    void playCardFlip(UIManager& ui);
+    // With the icon green: taps when it stands at the middle of its travel or heads back there.
+    void aimShot(glm::vec2 middle, const std::optional<glm::vec2>& iconWas);
+    void flipCard();
 
     // Presses the registered button at its centre when the event system would hand the press
     // to it there; its release follows next frame. False when it cannot be tapped yet.
@@ -79,6 +91,9 @@ private:
     // Lifts, without a log line, the finger that a quick tap put down last frame; false when
     // no finger is down.
     bool endTap();
+    // Puts a finger down on a free point for a quick tap (endTap lifts it next frame); the
+    // point, or null when there is none.
+    std::optional<glm::vec2> pressFree(Half half = Half::Any);
     // A screen point where a press reaches no control: the centre, else the first free point
     // of a fixed grid; on a half, never on the line between the halves.
     std::optional<glm::vec2> freePoint(Half half = Half::Any);
@@ -92,8 +107,6 @@ private:
     std::string tappedPopup_;                          // the popup opening already answered
     std::optional<PendingTap> pendingTap_;             // pressed last frame, released this one
     std::optional<glm::vec2> holding_;                 // where the finger is held down
-    bool stopped_ = false;
-    std::string stoppedAt_;                            // the scene it could not play
     std::optional<glm::mat4> lastCameraPose_;          // the candy game's camera, last frame
     double cameraStillSince_ = 0.0;                    // real seconds; since that pose was first seen
     ff::Ref<ff::GameObject> candyTarget_;              // the ring piece the finger is on
@@ -103,7 +116,9 @@ private:
     double runnerStillSince_ = 0.0;                    // real seconds; since it was last seen moving
     bool bridgeCrossing_ = false;                      // said once that it crosses
     bool bridgeWaiting_ = false;                       // said that it waits for a row to show
-    std::optional<double> lookingSince_;  // real seconds; at the start screen of a game it cannot play
+    std::optional<glm::vec2> iconLastAt_;              // the shot icon on the screen, last frame
+    std::optional<float> pointerLast_;                 // the pointer's turn, degrees, last frame
+    std::optional<float> pointerBefore_;               // and the frame before
     std::vector<Game> games_;  // one for each start tapped, in order
 };
 

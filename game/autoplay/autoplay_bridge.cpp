@@ -114,7 +114,7 @@ void AutoplayAgent::playGlassBridge(UIManager& ui) {
         bridgeWaiting_ = true;
         return;
     }
-    const std::optional<glm::vec2> point = freePoint(*side);
+    const std::optional<glm::vec2> point = pressFree(*side);
     if (!point) return;
     if (!bridgeCrossing_) ff::log::info("autoplay: crossing the bridge; {} rows", rows.size());
     bridgeCrossing_ = true;
@@ -124,8 +124,6 @@ void AutoplayAgent::playGlassBridge(UIManager& ui) {
     else
         ff::log::info("autoplay: row {} of {}: the {} pane holds; pressed at ({:.0f}, {:.0f})", index + 1,
                       rows.size(), NameOf(*side), point->x, point->y);
-    press(*point);
-    holding_ = point;
     // A press the game did not take (the runner does not set off) is tried again after as long.
     runnerStillSince_ = now;
 }

@@ -23,11 +23,9 @@ void AutoplayAgent::playTugOfWar(UIManager& ui) {
     // Every press is lifted in the next frame: the game counts new presses only.
     if (endTap()) return;
     if (!pulling || world_.time().frameCount % kFramesPerTap != 0) return;
-    if (const std::optional<glm::vec2> at = freePoint()) {
+    if (const std::optional<glm::vec2> at = pressFree()) {
         if (!tugTapping_) ff::log::info("autoplay: pulling; tapping at ({:.0f}, {:.0f})", at->x, at->y);
         tugTapping_ = true;
-        press(*at);
-        holding_ = at;
     }
 }
 

@@ -1,7 +1,6 @@
 // `fivefold --headless --autoplay` end to end on the game's own data: the agent boots into the
-// first game and taps start, wins the red-light race, the candy carving, the tug of war and the
-// glass bridge on nearly every seed, and a run ends with status 0 on the start screen of a game
-// the agent cannot play.
+// first game and taps start, wins the whole cycle of five on nearly every seed and goes on into
+// the next round, says how each game went as it ends and sums the run up when it stops.
 #include "engine/save/kv_store.h"
 #include "tests/support/game_run.h"
 #include "tests/support/process.h"
@@ -42,62 +41,83 @@ TEST_F(AutoplayRun, AFreshSaveBootsIntoTheFirstGameAndTapsStart) {
     EXPECT_TRUE(has(run.stderrText, "autoplay: released \"UIButton - tap to start\"")) << run.stderrText;
 }
 
-TEST_F(AutoplayRun, WithoutALimitItEndsWithStatusZeroOnAGameItCannotPlay) {
+TEST_F(AutoplayRun, FromTheCardFlipItWinsTheDuelLoopsIntoTheNextRoundAndSumsUpAtTheLimit) {
     {
         // A saved round that stands at the card flip.
         const auto store = ff::SqliteKvStore::open(save());
         store->set("PlayingLevel", 1);
         store->set("PlayingSceneName", std::string("SmashFangBao"));
     }
-    // The limit only guards the test against a run that would not stop.
-    const fftest::Finished run = fftest::runToEnd(args({"--seed", "4", "--seconds", "60"}));
+    const fftest::Finished run = fftest::runToEnd(args({"--seed", "4", "--seconds", "30"}));
     EXPECT_EQ(run.status, 0) << run.stderrText;
-    EXPECT_TRUE(has(run.stderrText, "autoplay: cannot play \"SmashFangBao\" yet; stopping")) << run.stderrText;
-    std::smatch ran;
-    ASSERT_TRUE(std::regex_search(run.stderrText, ran, std::regex(R"(ran (\d+) frames)"))) << run.stderrText;
-    EXPECT_LT(std::stoi(ran[1]), 60 * 20) << "the run went on after the agent asked it to stop";
-    EXPECT_FALSE(has(run.stderrText, "autoplay: start screen of")) << "it must not start a game it cannot play";
-    EXPECT_TRUE(has(run.stderrText, "autoplay: the run is over: 0 games played (none started); 0 coins; "))
+    EXPECT_TRUE(std::regex_search(run.stderrText, std::regex(R"(autoplay: SmashFangBao won; 100 coins; \d+\.\d s)")))
         << run.stderrText;
-    EXPECT_TRUE(has(run.stderrText, "; stopped at \"SmashFangBao\", which it cannot play yet")) << run.stderrText;
+    const std::size_t won = run.stderrText.find("autoplay: SmashFangBao won");
+    EXPECT_NE(run.stderrText.find("autoplay: start screen of \"WoodenMan\"", won), std::string::npos)
+        << "the next round's first game was not started";
+    EXPECT_TRUE(has(run.stderrText, "autoplay: the run is over: 2 games played (SmashFangBao won, WoodenMan "
+                                    "unfinished); 100 coins; "))
+        << run.stderrText;
+    const auto store = ff::SqliteKvStore::open(save());
+    EXPECT_EQ(store->getInt("PlayingLevel"), 2);
+    EXPECT_EQ(store->getString("PlayingSceneName"), "WoodenMan");
 }
 
-// Round 1 from a fresh save: the race, the candy, the tug of war and the glass bridge, each won
-// at the first try on nine seeds of ten, and the run stops at the card flip.
-TEST_F(AutoplayRun, WinsTheFirstFourGamesOnNineSeedsOfTenAndStopsAtTheCardFlip) {
+// Round 1 from a fresh save: the race, the candy, the tug of war, the glass bridge and the card
+// flip, each won at the first try on nine seeds of ten, each with its line as it ends (the claims
+// pay 100 coins per win so far), and the level loop brings up round 2's first game.
+TEST_F(AutoplayRun, WinsAWholeCycleOnNineSeedsOfTenAndGoesOnIntoRoundTwo) {
+    using fftest::ask;
     struct Game {
-        std::filesystem::path dir;
         std::unique_ptr<fftest::Process> process;
+        int since = 0;  // the next log line to read
+        std::string log;
+        bool over = false;
     };
-    // Side by side, each on a fresh save; the console stays quiet, the log file keeps it all.
-    // The limit only guards the test against a run that would not stop.
+    // Side by side, each on a fresh save, run ten seconds at a time until round 2's first game is
+    // up, a game is lost or the guard of 600 seconds is reached.
     std::vector<Game> games;
     for (int seed = 1; seed <= 10; ++seed) {
         const std::filesystem::path at = dir / ("seed" + std::to_string(seed));
         std::filesystem::create_directories(at);
-        games.push_back({at, std::make_unique<fftest::Process>(std::vector<std::string>{
-                                 "/bin/sh", "-c", "exec \"$@\" 2>/dev/null", "sh", FIVEFOLD_EXE,
-                                 "--headless", "--autoplay", "--seed", std::to_string(seed),
-                                 "--seconds", "400", "--save", (at / "save.db").string(), "--data",
-                                 FIVEFOLD_DATA_DIR, "--log-level", "info", "--log-file",
-                                 (at / "run.log").string()})});
+        games.emplace_back().process = std::make_unique<fftest::Process>(
+            fftest::gameArgs(at / "save.db", {"--control", "--autoplay", "--seed", std::to_string(seed)}));
     }
+    const auto inRoundTwo = [](const Game& g) {
+        const std::size_t duel = g.log.find("autoplay: SmashFangBao won");
+        return duel != std::string::npos &&
+               g.log.find("autoplay: scene \"WoodenMan\" is up", duel) != std::string::npos;
+    };
+    for (int tenSeconds = 0; tenSeconds < 60; ++tenSeconds) {
+        for (Game& g : games)
+            if (!g.over) g.process->writeLine(R"({"cmd":"advance","seconds":10})");
+        for (Game& g : games) {
+            if (g.over) continue;
+            EXPECT_FALSE(g.process->readLine().empty()) << "no answer to an advance";
+            const nlohmann::json answer = ask(*g.process, {{"cmd", "log"}, {"since", g.since}});
+            g.since = answer.value("next", g.since);
+            for (const nlohmann::json& line : answer["lines"]) g.log += line.value("text", "") + "\n";
+            g.over = inRoundTwo(g) || has(g.log, " lost; ");
+        }
+    }
+    const std::regex ended(R"(autoplay: (\w+) (won|lost); (\d+) coins; \d+\.\d s)");
+    const std::vector<std::string> cycle{"WoodenMan won 100", "BuckleSugar won 300", "TugOfWar won 600",
+                                         "GlassBridge won 1000", "SmashFangBao won 1500"};
     int wins = 0;
     std::string report;
     for (std::size_t i = 0; i < games.size(); ++i) {
-        const int status = games[i].process->wait();
-        const std::string log = fftest::readFile(games[i].dir / "run.log");
-        const auto store = ff::SqliteKvStore::open(games[i].dir / "save.db");
-        const std::string scene = store->getString("PlayingSceneName");
-        const int playerWins = store->getInt("PlayerWins");
-        const bool stopped = has(log, "autoplay: cannot play \"SmashFangBao\" yet; stopping");
-        const bool wonAll = has(log, "autoplay: the run is over: 4 games played (WoodenMan won, BuckleSugar won, "
-                                     "TugOfWar won, GlassBridge won); ");
-        const bool won = status == 0 && scene == "SmashFangBao" && playerWins == 4 && stopped && wonAll;
+        Game& g = games[i];
+        const nlohmann::json level = ask(*g.process, {{"cmd", "save"}, {"key", "PlayingLevel"}})["value"];
+        std::vector<std::string> lines;
+        for (auto m = std::sregex_iterator(g.log.begin(), g.log.end(), ended); m != std::sregex_iterator(); ++m)
+            lines.push_back((*m)[1].str() + " " + (*m)[2].str() + " " + (*m)[3].str());
+        const bool won = lines == cycle && level == 2 && inRoundTwo(g);
         wins += won;
-        report += "seed " + std::to_string(i + 1) + ": status " + std::to_string(status) + ", scene \"" +
-                  scene + "\", wins " + std::to_string(playerWins) + (stopped ? ", stopped at the card flip" : "") +
-                  (won ? "" : "  <- not won") + "\n";
+        report += "seed " + std::to_string(i + 1) + ": PlayingLevel " + level.dump() + ";";
+        for (const std::string& l : lines) report += " " + l + ";";
+        report += won ? "\n" : "  <- not won\n";
+        ask(*g.process, {{"cmd", "quit"}});
+        EXPECT_EQ(g.process->wait(), 0);
     }
     EXPECT_GE(wins, 9) << report;
 }

@@ -37,7 +37,7 @@ protected:
         o.dataDir = FIVEFOLD_DATA_DIR;
         return std::make_unique<ff::App>(o, fftest::gameDefinition());
     }
-    // One frame unless the run has asked to stop (the agent does on a game it cannot play).
+    // One frame unless the run has asked to stop or has run its half minute.
     static bool stepUnlessDone(ff::App& app) {
         if (app.quitRequested() || app.framesRun() >= kFrameCap) return false;
         app.step();

@@ -199,6 +199,7 @@ TEST_F(AutoplayAgentTest, NeverHoldsOutsideTheRace) {
 struct PopupCase {
     const char* popup;
     const char* answer;
+    const char* outcome;  // of the race that opened it
 };
 
 class AutoplayPopupTest : public AutoplayAgentTest, public ::testing::WithParamInterface<PopupCase> {};
@@ -228,9 +229,12 @@ TEST_P(AutoplayPopupTest, LiftsTheFingerWaitsForTheShowAnimationAndTapsTheAnswer
     run(60);
     EXPECT_EQ(clicks[c.answer], 1);
     EXPECT_FALSE(pointer.back().held);
+    const std::string ended = std::string("autoplay: WoodenMan ") + c.outcome + "; 0 coins; ";
+    EXPECT_TRUE(logged(ended).empty()) << "the race's line waits for its result to go (a claim pays then)";
     // The next opening is answered again.
     panel(c.popup).hide();
     run(30);
+    EXPECT_EQ(logged(ended).size(), 1u);
     panel(c.popup).show();
     run(60);
     EXPECT_EQ(clicks[c.answer], 2);
@@ -238,28 +242,8 @@ TEST_P(AutoplayPopupTest, LiftsTheFingerWaitsForTheShowAnimationAndTapsTheAnswer
 }
 
 INSTANTIATE_TEST_SUITE_P(Popups, AutoplayPopupTest,
-                         ::testing::Values(PopupCase{"UIPopup - Victory", "UIButton - Normal Claim"},
-                                           PopupCase{"UIPopup - Defeat", "UIButton - Retry"}));
-
-class AutoplayStopTest : public AutoplayAgentTest, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(AutoplayStopTest, StopsTheRunOnTheStartScreenOfAGameItCannotPlay) {
-    const std::string scene = GetParam();
-    fivefold::LevelManager::Instance(*world).LoadSceneByCatalog(scene);
-    run(5);
-    ASSERT_EQ(world->activeScene().name, scene);
-    EXPECT_FALSE(stop->requested()) << "the start screen is still animating";
-    run(60);
-    EXPECT_FALSE(stop->requested()) << "it looks at the start screen for two seconds first";
-    run(120);
-    EXPECT_TRUE(stop->requested());
-    EXPECT_EQ(logged("autoplay: cannot play \"" + scene + "\" yet; stopping").size(), 1u);
-    EXPECT_EQ(presses(), 0);
-    EXPECT_EQ(clicks["UIButton - tap to start"], 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(OtherGames, AutoplayStopTest,
-                         ::testing::Values("SmashFangBao"));
+                         ::testing::Values(PopupCase{"UIPopup - Victory", "UIButton - Normal Claim", "won"},
+                                           PopupCase{"UIPopup - Defeat", "UIButton - Retry", "lost"}));
 
 TEST_F(AutoplayAgentTest, AWorldWithoutAStopRequestIsRefused) {
     ff::World bare;
