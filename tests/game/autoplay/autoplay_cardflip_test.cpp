@@ -69,7 +69,7 @@ protected:
 struct MovingCase {
     const char* name;
     std::uint64_t seed;
-    float speed;  // of the icon, units a second; the pointer swings ten times as many degrees
+    float speed;  // the round's speed: the icon moves ten units a second for each, the pointer ten degrees
 };
 void PrintTo(const MovingCase& c, std::ostream* os) { *os << c.name; }
 
@@ -94,9 +94,9 @@ TEST_P(AutoplayCardFlipMovingTest, WinsTheDuelTappingOnGreenAndWhereThePointerIs
 }
 
 INSTANTIATE_TEST_SUITE_P(Duels, AutoplayCardFlipMovingTest,
-                         ::testing::Values(MovingCase{"Seed11", 11, 60.0f}, MovingCase{"Seed5", 5, 60.0f},
-                                           MovingCase{"Seed23Faster", 23, 72.0f},
-                                           MovingCase{"Seed8Faster", 8, 72.0f}),
+                         ::testing::Values(MovingCase{"Seed11", 11, 6.0f}, MovingCase{"Seed5", 5, 6.0f},
+                                           MovingCase{"Seed23Faster", 23, 7.2f},
+                                           MovingCase{"Seed8Faster", 8, 7.2f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The icon green but one move short of leaving the target, then the pointer in the middle of
