@@ -5,11 +5,11 @@
 # popup; the candy game's start screen, the carving under way, its win cut-scene and victory
 # popup, its lose cut-scene and defeat popup; the tug of war's start screen, the pull, the
 # enemy team thrown off after a win, the player's team after a loss; the glass bridge's start
-# screen with the claimed coins counting up and the agent crossing it; the bridge's start
-# screen, the hint, two rows crossed, a runner breaking through a pane, the victory popup and
-# the card-flip duel's start screen after it, and the duel the agent won; a
-# lost crossing under the fall camera and its defeat popup. FIVEFOLD_EXE
-# picks another build of the game; SEED another seed (3 by default).
+# screen with the claimed coins counting up and the agent crossing it, and the card flip the
+# agent won; the bridge's start screen, the hint, two rows crossed, a runner breaking through a
+# pane, the victory popup and the card flip's start screen after it; a lost crossing under the
+# fall camera and its defeat popup; the card flip's aim, its swing, a loss and its defeat
+# popup. FIVEFOLD_EXE picks another build of the game; SEED another seed (3 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${FIVEFOLD_EXE:-}
@@ -126,7 +126,7 @@ shot 19-bridge-agent-crossing
 scene_is SmashFangBao
 logged "autoplay: the pointer, at "
 settle 120
-shot 28-duel-agent-win
+shot 32-card-flip-agent-win
 end_game
 
 # A lost race: the finger stays down through the red light. Its start screen is the one shot,
