@@ -18,6 +18,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace fivefold::SmashFangBao {
@@ -46,6 +48,23 @@ void SmashFangBaoPlayer::onCreate() {
     smashFangBaoShotIcon->transform().setPosition(glm::vec3(0.0f));
     smashFangBaoShotIcon->gameObject().setActive(true);
     SmashFangBaoRedZone->setActive(false);
+    FitRedZoneToWindow();
+}
+
+// The red zone shows the round's winning angles, so that a narrower round shows a narrower
+// zone: it keeps its height above the pointer's pivot and spans there the angles of the
+// window. A positive turn about z swings the tip to the left. An empty window (minimum at or
+// above maximum) shows no zone, since no stop wins.
+void SmashFangBaoPlayer::FitRedZoneToWindow() {
+    ff::UiRect* zone = SmashFangBaoRedZone->getComponent<ff::UiRect>();
+    const ff::UiRect* pivot = smashFangBaoPointer->getComponent<ff::UiRect>();
+    if (!zone || !pivot) return;
+    const float radius = zone->anchoredPosition().y - pivot->anchoredPosition().y;
+    const float low = std::sin(glm::radians(smashFangBaoWinPointerRangeMinValue));
+    const float high = std::sin(glm::radians(smashFangBaoWinPointerRangeMaxValue));
+    zone->sizeDelta.x = std::max(0.0f, radius * (high - low));
+    zone->setAnchoredPosition({pivot->anchoredPosition().x - radius * (high + low) / 2.0f,
+                               zone->anchoredPosition().y});
 }
 
 void SmashFangBaoPlayer::FindSceneParts() {

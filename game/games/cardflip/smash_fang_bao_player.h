@@ -94,6 +94,7 @@ private:
     void FindSceneParts();
     void CopyTuning(const ConfigTableSO& table);
     bool ReportMissingParts() const;
+    void FitRedZoneToWindow();
     void SwingPointer(float dt);
     void MoveShotIcon(float dt);
     bool ShotIconInTarget() const;

@@ -203,6 +203,12 @@ private:
                   .dump());
     }
 
+    // A UI object of desc's whose rect stands at `at` with `size`.
+    static nlohmann::json placed(nlohmann::json object, glm::vec2 at, glm::vec2 size) {
+        object["components"][0]["fields"] = {{"anchoredPosition", {at.x, at.y}}, {"sizeDelta", {size.x, size.y}}};
+        return object;
+    }
+
     // The images start where the duel's creation must move them from: the red zone shown, the
     // pointer turned, the icon hidden and off the centre.
     static desc::Objects duelUi(const Duel& d) {
@@ -210,9 +216,10 @@ private:
         using fivefold::SmashFangBao::kRedZoneImage;
         using fivefold::SmashFangBao::kShotIconImage;
         desc::Objects view{desc::label("SmashFangBao Time")};
-        if (d.images.count(kRedZoneImage)) view.push_back(desc::image(kRedZoneImage));
+        // The red zone and the pointer's pivot as the game lays them out, 190 units apart.
+        if (d.images.count(kRedZoneImage)) view.push_back(placed(desc::image(kRedZoneImage), {0, -370}, {100, 84}));
         if (d.images.count(kPointerImage)) {
-            nlohmann::json pointer = desc::image(kPointerImage);
+            nlohmann::json pointer = placed(desc::image(kPointerImage), {0, -560}, {64, 256});
             pointer["rotation"] = {0, 0, 30};
             view.push_back(pointer);
         }

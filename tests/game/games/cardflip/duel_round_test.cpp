@@ -62,6 +62,34 @@ TEST_F(CardFlipRoundTest, CreationSetsTheStartScreenAndTheImagesAndTheStartOpens
     EXPECT_EQ(duel().playables.size(), 3u);
 }
 
+// The red zone shows the round's window where the pointer's tip passes, 190 units above its
+// pivot: a positive turn swings the tip to the left.
+struct ZoneCase {
+    const char* name;
+    float min, max;
+    float width, centreX;
+};
+class CardFlipZoneTest : public CardFlipRoundTest, public ::testing::WithParamInterface<ZoneCase> {};
+
+TEST_P(CardFlipZoneTest, TheRedZoneSpansTheRoundsWinningAngles) {
+    Duel d;
+    d.table["smashFangBaoWinPointerRangeMinValue"] = GetParam().min;
+    d.table["smashFangBaoWinPointerRangeMaxValue"] = GetParam().max;
+    begin(d);
+    const auto* zone = ui().imageDic.at(fivefold::SmashFangBao::kRedZoneImage)->gameObject().getComponent<ff::UiRect>();
+    EXPECT_NEAR(zone->sizeDelta.x, GetParam().width, 0.05f);
+    EXPECT_NEAR(zone->anchoredPosition().x, GetParam().centreX, 0.05f);
+    EXPECT_FLOAT_EQ(zone->anchoredPosition().y, -370.0f) << "it keeps its height";
+    EXPECT_FLOAT_EQ(zone->sizeDelta.y, 84.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, CardFlipZoneTest,
+                         ::testing::Values(ZoneCase{"Even", -13, 13, 85.48f, 0.0f},
+                                           ZoneCase{"LeaningLeft", -5, 15, 65.74f, -16.31f},
+                                           ZoneCase{"Empty", 10, 10, 0.0f, -32.99f},
+                                           ZoneCase{"Reversed", 12, -12, 0.0f, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A press and its release in one frame click the start button; that press is the click's, not
 // the first tap of the duel.
 TEST_F(CardFlipRoundTest, TheStartButtonsOwnPressDoesNotFreezeTheIcon) {
