@@ -6,14 +6,13 @@
 // Round 1 is won on most trials; each later round, with a faster swing, a smaller target and a
 // narrower window, is won less often by the same player.
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "tests/game/games/cardflip/card_flip_world.h"
+#include "tests/support/shipped_tables.h"
 
 namespace {
 
@@ -52,13 +51,8 @@ struct Outcome {
 
 class CardFlipTuningTest : public CardFlipWorld {
 protected:
-    static nlohmann::json shippedTable(int round) {
-        std::ifstream in(std::filesystem::path(FIVEFOLD_DATA_DIR) / "config" /
-                         ("round" + std::to_string(round) + ".json"));
-        return nlohmann::json::parse(in);
-    }
     static Duel shippedRound(int round, std::uint64_t seed) {
-        const nlohmann::json shipped = shippedTable(round);
+        const nlohmann::json shipped = fftest::shippedRoundTable(round);
         Duel d;
         for (const char* key : kDuelKeys) d.table[key] = shipped.at(key);
         d.countdownTime = kCountdownSeconds;
@@ -165,7 +159,7 @@ TEST_F(CardFlipTuningTest, EveryLaterRoundIsFasterAndNarrowerAndTheValuesFitTheS
     nlohmann::json previous;
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const nlohmann::json t = shippedTable(round);
+        const nlohmann::json t = fftest::shippedRoundTable(round);
         for (const char* key : kDuelKeys) EXPECT_TRUE(t.at(key).is_number_integer()) << key;
         const auto at = [](const nlohmann::json& table, const char* key) {
             return table.at(key).get<float>();

@@ -6,9 +6,8 @@
 // whose knowledge runs ahead of them skip rows): round 1 is won that way more often than not,
 // and the later rounds, with more rows and fewer runners per row, less often.
 #include "tests/game/games/glassbridge/bridge_world.h"
+#include "tests/support/shipped_tables.h"
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -29,13 +28,8 @@ class BridgeTuningTest : public fftest::BridgeWorld {
 protected:
     static constexpr int kCountdownSeconds = 60;  // the scene's, for every round
 
-    static nlohmann::json shippedTable(int round) {
-        std::ifstream in(std::filesystem::path(FIVEFOLD_DATA_DIR) / "config" /
-                         ("round" + std::to_string(round) + ".json"));
-        return nlohmann::json::parse(in);
-    }
     static Bridge shippedRound(int round, std::uint64_t seed) {
-        const nlohmann::json shipped = shippedTable(round);
+        const nlohmann::json shipped = fftest::shippedRoundTable(round);
         Bridge b;
         for (const char* key : kBridgeKeys) b.table[key] = shipped.at(key);
         b.countdownTime = kCountdownSeconds;
@@ -149,7 +143,7 @@ TEST_F(BridgeTuningTest, FollowingOnlyTheRunnersWinsRoundOneMostOftenAndLaterRou
 TEST_F(BridgeTuningTest, EveryValueIsWholeAndLaterRoundsHaveMoreRowsThanRunners) {
     nlohmann::json previous;
     for (int round = 1; round <= 3; ++round) {
-        const nlohmann::json table = shippedTable(round);
+        const nlohmann::json table = fftest::shippedRoundTable(round);
         for (const char* key : kBridgeKeys)
             EXPECT_TRUE(table.at(key).is_number_integer()) << "round " << round << ": " << key;
         if (round > 1) {

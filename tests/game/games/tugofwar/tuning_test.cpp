@@ -4,8 +4,8 @@
 #include "tests/game/games/tugofwar/tug_world.h"
 
 #include "tests/support/own_data.h"
+#include "tests/support/shipped_tables.h"
 
-#include <fstream>
 
 namespace {
 
@@ -18,8 +18,7 @@ class TugTuningTest : public fftest::TugWorld {
 protected:
     // The round's own tug values over the test's base table.
     static Stage shippedRound(int round) {
-        std::ifstream in(std::filesystem::path(FIVEFOLD_DATA_DIR) / "config" / ("round" + std::to_string(round) + ".json"));
-        const nlohmann::json shipped = nlohmann::json::parse(in);
+        const nlohmann::json shipped = fftest::shippedRoundTable(round);
         Stage s;
         for (const char* key : {"initLifeOfNum", "moveToDeadSpeed", "moveToLifeSpeed"}) s.table[key] = shipped.at(key);
         s.countdownTime = 30;
