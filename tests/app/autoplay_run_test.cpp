@@ -107,7 +107,8 @@ TEST_F(AutoplayRun, WinsAWholeCycleOnNineSeedsOfTenAndGoesOnIntoRoundTwo) {
     std::string report;
     for (std::size_t i = 0; i < games.size(); ++i) {
         Game& g = games[i];
-        const nlohmann::json level = ask(*g.process, {{"cmd", "save"}, {"key", "PlayingLevel"}})["value"];
+        const nlohmann::json level =
+            ask(*g.process, {{"cmd", "save"}, {"key", "PlayingLevel"}}).value("value", nlohmann::json());
         std::vector<std::string> lines;
         for (auto m = std::sregex_iterator(g.log.begin(), g.log.end(), ended); m != std::sregex_iterator(); ++m)
             lines.push_back((*m)[1].str() + " " + (*m)[2].str() + " " + (*m)[3].str());
