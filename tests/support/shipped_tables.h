@@ -19,4 +19,11 @@ inline nlohmann::json shippedRoundTable(int round) {
     return nlohmann::json::parse(in);
 }
 
+// Writes the shipped round's values of `keys` over those of a test's own table.
+template <typename Keys>
+void overlayShippedValues(nlohmann::json& table, int round, const Keys& keys) {
+    const nlohmann::json shipped = shippedRoundTable(round);
+    for (const char* key : keys) table[key] = shipped.at(key);
+}
+
 }  // namespace fftest

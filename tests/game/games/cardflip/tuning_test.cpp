@@ -52,9 +52,8 @@ struct Outcome {
 class CardFlipTuningTest : public CardFlipWorld {
 protected:
     static Duel shippedRound(int round, std::uint64_t seed) {
-        const nlohmann::json shipped = fftest::shippedRoundTable(round);
         Duel d;
-        for (const char* key : kDuelKeys) d.table[key] = shipped.at(key);
+        fftest::overlayShippedValues(d.table, round, kDuelKeys);
         d.countdownTime = kCountdownSeconds;
         d.seed = seed;
         return d;

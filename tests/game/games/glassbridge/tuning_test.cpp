@@ -29,9 +29,8 @@ protected:
     static constexpr int kCountdownSeconds = 60;  // the scene's, for every round
 
     static Bridge shippedRound(int round, std::uint64_t seed) {
-        const nlohmann::json shipped = fftest::shippedRoundTable(round);
         Bridge b;
-        for (const char* key : kBridgeKeys) b.table[key] = shipped.at(key);
+        fftest::overlayShippedValues(b.table, round, kBridgeKeys);
         b.countdownTime = kCountdownSeconds;
         b.seed = seed;
         return b;

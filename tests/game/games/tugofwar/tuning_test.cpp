@@ -18,9 +18,9 @@ class TugTuningTest : public fftest::TugWorld {
 protected:
     // The round's own tug values over the test's base table.
     static Stage shippedRound(int round) {
-        const nlohmann::json shipped = fftest::shippedRoundTable(round);
         Stage s;
-        for (const char* key : {"initLifeOfNum", "moveToDeadSpeed", "moveToLifeSpeed"}) s.table[key] = shipped.at(key);
+        constexpr const char* kTugKeys[] = {"initLifeOfNum", "moveToDeadSpeed", "moveToLifeSpeed"};
+        fftest::overlayShippedValues(s.table, round, kTugKeys);
         s.countdownTime = 30;
         return s;
     }
