@@ -22,7 +22,7 @@ namespace ffbench {
 inline ff::RunOptions gameRunOptions(const std::filesystem::path& savePath) {
     ff::RunOptions o;
     o.headless = true;
-    o.autoplay = true;
+    o.autoplay = "perfect";
     o.seed = 1;
     o.savePath = savePath;
     const char* data = std::getenv("FIVEFOLD_DATA");

@@ -4,6 +4,7 @@
 #include "engine/app/game_definition.h"
 #include "engine/render/image.h"
 #include "engine/scene/world.h"
+#include "game/autoplay/difficulty.h"
 #include "game/monetize/event_commands.h"
 #include "game/monetize/sdk_stand_ins.h"
 #include "game/registration.h"
@@ -26,6 +27,7 @@ void registerGame(ff::GameDefinition& game) {
     registerCardFlip(game.types);
     registerAutoplay(game);
     addEventsSubcommand(game);
+    difficulty::addDifficultySubcommand(game);
 }
 
 void installGameServices(ff::World& world, const ff::SpriteLibrary& sprites) {

@@ -65,13 +65,15 @@ App::App(const RunOptions& options, std::shared_ptr<const GameDefinition> game)
     if (presentation != Presentation::Window)
         assets_->loadFailed.subscribe(
             [stop = stop_](const std::string&) { stop->fail("the game data cannot be loaded"); });
-    // What the run was started with, the resolved save path included, for services that keep
-    // files beside the save.
+    // What the run was started with, the resolved save path and seed included, for services
+    // that keep files beside the save or draw from a generator of their own. A run without a
+    // seed gets a fresh one.
+    const std::uint64_t seed = options_.seed.value_or(std::random_device{}());
+    options_.seed = seed;
+    world_->random().seed(seed);
     world_->provide<RunOptions>(std::make_shared<RunOptions>(options_));
     world_->provide<StopRequest>(stop_);
 
-    const std::uint64_t seed = options_.seed.value_or(std::random_device{}());
-    world_->random().seed(seed);
     static const char* const kinds[] = {"headless", "offscreen", "windowed"};
     log::info("Fivefold {} starting: {} run at {}x{}, seed {}, save {}, data {}", FIVEFOLD_VERSION,
               kinds[static_cast<int>(presentation)], screen_.x, screen_.y, seed,

@@ -77,9 +77,21 @@ std::variant<RunOptions, ExitNow> parseOptions(
     cli.add_flag("--dev", o.dev, "Development run: debug aids work (R reloads the active scene)");
     cli.add_flag("!--no-anti-aliasing", o.antiAliasing,
                  "Draw the 3D scene without smoothing its edges (cheaper on slow drivers)");
-    cli.add_flag("--autoplay", o.autoplay,
-                 "The game plays itself by injected input; without --frames or --seconds it runs "
-                 "until the agent stops it or the window closes");
+    cli.add_option("--autoplay", o.autoplay,
+                   "The game plays itself by injected input, as the perfect player (the default) or "
+                   "as a human-like one; without --frames or --seconds it runs until the agent "
+                   "stops it or the window closes")
+        ->expected(0, 1)
+        ->default_str("perfect")
+        ->check(CLI::IsMember({"perfect", "human"}));
+    cli.add_option("--reaction-ms", o.reactionMs, "The human-like player's mean reaction time (default 250)")
+        ->check(CLI::Range(0.0, 5000.0));
+    cli.add_option("--reaction-spread-ms", o.reactionSpreadMs,
+                   "The standard deviation of its reaction times (default 80)")
+        ->check(CLI::Range(0.0, 2000.0));
+    cli.add_option("--autoplay-games", o.autoplayGames,
+                   "The agent ends the run once this many games have ended")
+        ->check(positiveCount("games"));
     std::vector<std::pair<CLI::App*, std::function<int()>>> commands;
     for (const auto& [name, command] : subcommands) {
         CLI::App* sub = cli.add_subcommand(name, command.description);
@@ -115,6 +127,11 @@ std::variant<RunOptions, ExitNow> parseOptions(
             return ExitNow{2};
         }
         o.screenshot = screenshotArg;
+    }
+    if (o.autoplay.empty() && (o.autoplayGames || cli.count("--reaction-ms") || cli.count("--reaction-spread-ms"))) {
+        std::cerr << "fivefold: --reaction-ms, --reaction-spread-ms and --autoplay-games need --autoplay "
+                     "(see --help)\n";
+        return ExitNow{2};
     }
     return o;
 }

@@ -31,7 +31,12 @@ struct RunOptions {
     std::string logLevel = "info";
     std::optional<std::filesystem::path> logFile;
     bool dev = false;  // a development run: debug aids such as the scene reload key work
-    bool autoplay = false;  // the game plays itself by injected input (the autoplay agent)
+    // The game plays itself by injected input: "perfect" (the autoplay agent at its best) or
+    // "human" (the agent with a person's reaction time and aim); empty for a person's run.
+    std::string autoplay;
+    double reactionMs = 250.0;       // the human player's mean reaction time
+    double reactionSpreadMs = 80.0;  // and its standard deviation
+    std::optional<std::uint64_t> autoplayGames;  // the agent ends the run after this many games
     bool antiAliasing = true;  // smoothed edges on the 3D scene (off: --no-anti-aliasing)
 };
 

@@ -2,6 +2,7 @@
 // so that what it queues arrives in that same frame.
 #include "game/autoplay/autoplay_agent.h"
 
+#include "engine/app/options.h"
 #include "engine/app/stop_request.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -14,9 +15,11 @@
 #include "game/games/cardflip/smash_fang_bao_player.h"
 #include "game/shell/level_manager.h"
 #include "game/shell/save_manager.h"
+#include "game/shell/time_manager.h"
 #include "game/ui/ui_manager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 namespace fivefold {
@@ -31,9 +34,10 @@ struct PopupAnswer {
     const char* popup;
     const char* button;
     const char* outcome;  // of the game that opened it
+    bool lost;
 };
-constexpr PopupAnswer kPopupAnswers[] = {{"UIPopup - Victory", "UIButton - Normal Claim", "won"},
-                                         {"UIPopup - Defeat", "UIButton - Retry", "lost"}};
+constexpr PopupAnswer kPopupAnswers[] = {{"UIPopup - Victory", "UIButton - Normal Claim", "won", false},
+                                         {"UIPopup - Defeat", "UIButton - Retry", "lost", true}};
 
 // The lights are lit white and dark black; anything brighter than mid-grey counts as lit.
 bool lit(const UIManager& ui, const char* image) {
@@ -70,20 +74,50 @@ bool isMiniGame(const std::string& scene) {
     return std::find(kSceneCycle.begin(), kSceneCycle.end(), scene) != kSceneCycle.end();
 }
 
+// The seconds a countdown label shows as minutes and seconds ("01:30" is 90); null for any
+// other text.
+std::optional<int> secondsShown(const std::string& text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    int minutes = 0, seconds = 0;
+    const char* end = text.data() + text.size();
+    const auto [m, me] = std::from_chars(text.data(), text.data() + colon, minutes);
+    const auto [sec, se] = std::from_chars(text.data() + colon + 1, end, seconds);
+    if (me != std::errc() || se != std::errc() || m != text.data() + colon || sec != end) return std::nullopt;
+    return minutes * 60 + seconds;
+}
+
 }  // namespace
 
 void AutoplayAgent::install(ff::World& world) {
     if (!world.hasService<ff::StopRequest>())
         throw std::logic_error("the autoplay agent needs the world's StopRequest service to sum up the run's end");
-    auto agent = std::make_shared<AutoplayAgent>(world);
+    Player player;
+    std::uint64_t seed = 0;
+    std::optional<std::uint64_t> games;
+    if (world.hasService<ff::RunOptions>()) {
+        const ff::RunOptions& options = world.service<ff::RunOptions>();
+        player = {options.autoplay == "human", options.reactionMs, options.reactionSpreadMs};
+        seed = options.seed.value_or(0);
+        games = options.autoplayGames;
+    }
+    auto agent = std::make_shared<AutoplayAgent>(world, player, seed, games);
     world.provide<AutoplayAgent>(agent);
     world.service<ff::StopRequest>().ending.subscribe([weak = std::weak_ptr<AutoplayAgent>(agent)] {
         if (const auto alive = weak.lock()) alive->summarize();
     });
-    ff::log::info("autoplay: on; playing by injected pointer input only");
+    if (player.human)
+        ff::log::info("autoplay: on, as a human-like player (reactions {:g} ms, spread {:g} ms); playing by "
+                      "injected pointer input only",
+                      player.reactionMs, player.reactionSpreadMs);
+    else
+        ff::log::info("autoplay: on; playing by injected pointer input only");
 }
 
-AutoplayAgent::AutoplayAgent(ff::World& world) : world_(world) {
+AutoplayAgent::AutoplayAgent(ff::World& world, const Player& player, std::uint64_t seed,
+                             std::optional<std::uint64_t> gamesToPlay)
+    : world_(world), gamesToPlay_(gamesToPlay) {
+    if (player.human) human_.emplace(seed, player.reactionMs, player.reactionSpreadMs);
     subscription_ = world_.phases().frameStart.subscribe([this] {
         try {
             act();
@@ -107,8 +141,31 @@ void AutoplayAgent::summarize() const {
 void AutoplayAgent::reportEnded() const {
     if (games_.empty()) return;
     const Game& game = games_.back();
-    ff::log::info("autoplay: {} {}; {} coins; {:.1f} s", game.scene, game.outcome, coinsOf(world_),
-                  game.endedAt - game.startedAt);
+    if (game.cause.empty())
+        ff::log::info("autoplay: {} {}; {} coins; {:.1f} s", game.scene, game.outcome, coinsOf(world_),
+                      game.endedAt - game.startedAt);
+    else
+        ff::log::info("autoplay: {} {} ({}); {} coins; {:.1f} s", game.scene, game.outcome, game.cause,
+                      coinsOf(world_), game.endedAt - game.startedAt);
+    if (gamesToPlay_ && games_.size() >= *gamesToPlay_ && world_.hasService<ff::StopRequest>())
+        world_.service<ff::StopRequest>().request(
+            fmt::format("the autoplay agent played the {} game{} it was asked to", *gamesToPlay_,
+                        *gamesToPlay_ == 1 ? "" : "s"));
+}
+
+double AutoplayAgent::now() const { return ff::ticksToSeconds(world_.time().unscaledTime); }
+
+void AutoplayAgent::noteRisk(const char* cause) { risk_ = cause; }
+
+void AutoplayAgent::readCountdown(UIManager& ui) {
+    if (!countdownLabel_) {
+        const auto* countdown = world_.findObjectOfType<TimeManager>();
+        if (!countdown) return;
+        countdownLabel_ = UIManager::LookUp(ui.textLabelDic, countdown->textObjName);
+    }
+    if (countdownLabel_) {
+        if (const std::optional<int> shown = secondsShown(countdownLabel_->text)) countdownShown_ = shown;
+    }
 }
 
 void AutoplayAgent::act() {
@@ -121,6 +178,7 @@ void AutoplayAgent::act() {
     noteScene();
     if (!UIManager::Exists(world_)) return;
     UIManager& ui = UIManager::Instance(world_);
+    if (isMiniGame(sceneName_)) readCountdown(ui);
     if (handlePopups(ui) || handleStartScreen(ui)) return;
     if (sceneName_ == "WoodenMan") playRedLight(ui);
     if (sceneName_ == "BuckleSugar") playCandy(ui);
@@ -150,6 +208,11 @@ void AutoplayAgent::noteScene() {
     iconLastAt_.reset();
     pointerLast_.reset();
     pointerBefore_.reset();
+    countdownLabel_ = {};
+    countdownShown_.reset();
+    risk_ = nullptr;
+    redLightIntents_.clear();
+    redLightSeen_ = Light::None;
     if (!name.empty()) ff::log::info("autoplay: scene \"{}\" is up", name);
 }
 
@@ -167,8 +230,10 @@ bool AutoplayAgent::handlePopups(UIManager& ui) {
         } else if (tappedPopup_ != answer.popup && settled(popup) && tap(ui, answer.button)) {
             tappedPopup_ = answer.popup;
             if (!games_.empty()) {
-                games_.back().outcome = answer.outcome;
-                games_.back().endedAt = world_.time().time();
+                Game& game = games_.back();
+                game.outcome = answer.outcome;
+                game.endedAt = world_.time().time();
+                if (answer.lost) game.cause = countdownShown_ == 0 ? kTimeRanOut : risk_ ? risk_ : "unknown";
             }
             ff::log::info("autoplay: \"{}\" is up; tapped \"{}\"", answer.popup, answer.button);
         }
@@ -188,7 +253,12 @@ bool AutoplayAgent::handleStartScreen(UIManager& ui) {
     }
     if (tap(ui, kStartButton)) {
         startTapped_ = true;
-        games_.push_back(Game{sceneName_, world_.time().time()});
+        Game game;
+        game.scene = sceneName_;
+        game.startedAt = world_.time().time();
+        game.countdown = countdownShown_;
+        games_.push_back(game);
+        risk_ = nullptr;
         ff::log::info("autoplay: start screen of \"{}\"; tapped \"{}\"", sceneName_, kStartButton);
     }
     return true;
@@ -196,6 +266,7 @@ bool AutoplayAgent::handleStartScreen(UIManager& ui) {
 
 // Run on green only: the finger goes down when the green light is the only one lit and comes
 // up as soon as anything else shows, well before the warden's grace time after the turn ends.
+// The human-like player does each of these a reaction time after the light changed.
 void AutoplayAgent::playRedLight(UIManager& ui) {
     const bool racing = startTapped_ &&
                         [&] {
@@ -203,15 +274,31 @@ void AutoplayAgent::playRedLight(UIManager& ui) {
                             return view && view->isShown();
                         }();
     const Light light = racing ? lightOf(ui) : Light::None;
-    if (light == Light::Green && !holding_) {
+    if (!racing) {
+        redLightIntents_.clear();
+        if (holding_) lift("the race is over");
+        return;
+    }
+    bool run = light == Light::Green;
+    if (human_) {
+        if (light != redLightSeen_) redLightIntents_.push_back({now() + human_->reaction(), run});
+        run = holding_.has_value();
+        while (!redLightIntents_.empty() && redLightIntents_.front().at <= now()) {
+            run = redLightIntents_.front().hold;
+            redLightIntents_.pop_front();
+        }
+    }
+    redLightSeen_ = light;
+    if (run && !holding_) {
         if (const std::optional<glm::vec2> at = freePoint()) {
             press(*at);
             holding_ = at;
             ff::log::info("autoplay: green light; finger down at ({:.0f}, {:.0f})", at->x, at->y);
         }
-    } else if (light != Light::Green && holding_) {
-        lift(racing ? std::string(nameOf(light)) + " light" : "the race is over");
+    } else if (!run && holding_) {
+        lift(std::string(nameOf(light)) + " light");
     }
+    if (holding_ && light != Light::Green) noteRisk("caught running");
 }
 
 bool AutoplayAgent::tappable(UIManager& ui, const std::string& button, glm::vec2& centre) {

@@ -4,16 +4,20 @@
 // the red-light game's lights, where buttons are, where the candy's pieces lie on the screen,
 // the looks of the glass bridge's panes, which of them lie shattered, and where they and the
 // player's runner stand, the card flip's shot icon, its colour and the pointer's turn) and
-// never calls game code or sets its state. It plays round after round until the run ends.
+// never calls game code or sets its state. It plays round after round until the run ends, or
+// until it has played as many games as it was asked to. As the human-like player it sees and
+// acts later and less precisely, with the limits of HumanLimits.
 #pragma once
 
 #include "engine/core/event.h"
 #include "engine/scene/handle.h"
+#include "game/autoplay/human_limits.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec2.hpp>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +25,7 @@
 
 namespace ff {
 class GameObject;
+class UiLabel;
 class World;
 }  // namespace ff
 
@@ -35,26 +40,49 @@ public:
     // A half of the screen to press on; on the glass bridge, a side.
     enum class Half { Any, Left, Right };
 
+    // One game the agent started, as it went.
+    struct Game {
+        std::string scene;
+        float startedAt = 0.0f;  // game time of its start tap
+        float endedAt = 0.0f;    // game time its result was answered
+        const char* outcome = "unfinished";  // "won", "lost" or "unfinished"
+        std::optional<int> countdown;        // seconds the countdown showed at the start tap
+        std::string cause;                   // of a defeat, as far as the agent can tell
+    };
+    // Who plays: the perfect agent, or the human-like player with these limits.
+    struct Player {
+        bool human = false;
+        double reactionMs = 250.0;
+        double reactionSpreadMs = 80.0;
+    };
+
     // Makes an agent for world and keeps it there as a service; from the next frame on it acts
     // at the start of every frame. The world must provide a ff::StopRequest (whose end of the
-    // run the agent sums up); throws std::logic_error when it does not.
+    // run the agent sums up); throws std::logic_error when it does not. The run's options
+    // choose the player and how many games it plays before it stops the run (all, when unset).
     static void install(ff::World& world);
 
-    explicit AutoplayAgent(ff::World& world);
+    AutoplayAgent(ff::World& world, const Player& player, std::uint64_t seed,
+                  std::optional<std::uint64_t> gamesToPlay = std::nullopt);
     ~AutoplayAgent();
     AutoplayAgent(const AutoplayAgent&) = delete;
     AutoplayAgent& operator=(const AutoplayAgent&) = delete;
+
+    // The games started so far, in order.
+    const std::vector<Game>& games() const { return games_; }
+
+    // What a defeat shown with the countdown at zero is put down to.
+    static constexpr const char* kTimeRanOut = "time ran out";
 
 private:
     struct PendingTap {
         glm::vec2 at;
         std::string button;
     };
-    struct Game {
-        std::string scene;
-        float startedAt = 0.0f;  // game time of its start tap
-        float endedAt = 0.0f;    // game time its result was answered
-        const char* outcome = "unfinished";
+    // Something the human-like player will do once its reaction time has passed.
+    struct Intent {
+        double at;  // real seconds
+        bool hold;  // finger down, or up
     };
     // One line at the end of the run: the games started and how each went, the coins, the time.
     void summarize() const;
@@ -64,6 +92,13 @@ private:
 
     void act();
     void noteScene();
+    // Keeps what the countdown shows while a game runs.
+    void readCountdown(UIManager& ui);
+    // The risk the agent took last in this game: what a defeat not by the countdown is put
+    // down to.
+    void noteRisk(const char* cause);
+    // Real seconds (virtual in headless runs), which go on while a scene's time stands still.
+    double now() const;
     // True when a result popup is up, answered or not (so nothing else is done this frame).
     bool handlePopups(UIManager& ui);
     // True when the start screen is up (so nothing else is done this frame).
@@ -100,6 +135,8 @@ private:
 
     ff::World& world_;
     ff::Subscription subscription_ = 0;
+    std::optional<HumanLimits> human_;  // null for the perfect agent
+    std::optional<std::uint64_t> gamesToPlay_;
 
     std::string sceneName_;
     std::vector<ff::Ref<ff::GameObject>> sceneRoots_;  // the scene instance seen last
@@ -119,6 +156,11 @@ private:
     std::optional<glm::vec2> iconLastAt_;              // the shot icon on the screen, last frame
     std::optional<float> pointerLast_;                 // the pointer's turn, degrees, last frame
     std::optional<float> pointerBefore_;               // and the frame before
+    ff::Ref<ff::UiLabel> countdownLabel_;              // this scene's countdown, once found
+    std::optional<int> countdownShown_;                // seconds it showed last
+    const char* risk_ = nullptr;                       // taken last in this game
+    std::deque<Intent> redLightIntents_;               // the human's, in the order seen
+    Light redLightSeen_ = Light::None;                 // the lights, last frame
     std::vector<Game> games_;  // one for each start tapped, in order
 };
 

@@ -7,7 +7,7 @@ namespace fivefold {
 
 void registerAutoplay(ff::GameDefinition& game) {
     game.addRunInstaller("autoplay", [](ff::World& world, const ff::RunOptions& options) {
-        if (options.autoplay) AutoplayAgent::install(world);
+        if (!options.autoplay.empty()) AutoplayAgent::install(world);
     });
 }
 

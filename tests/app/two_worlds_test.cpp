@@ -31,7 +31,7 @@ protected:
     std::unique_ptr<ff::App> start(const std::string& name, std::uint64_t seed) const {
         ff::RunOptions o;
         o.headless = true;
-        o.autoplay = true;
+        o.autoplay = "perfect";
         o.seed = seed;
         o.savePath = dir / name / "save.db";
         o.dataDir = FIVEFOLD_DATA_DIR;
