@@ -281,14 +281,15 @@ void AutoplayAgent::playRedLight(UIManager& ui) {
     }
     bool run = light == Light::Green;
     if (human_) {
-        if (light != redLightSeen_) redLightIntents_.push_back({now() + human_->reaction(), run});
+        // One reaction to the green light going on or out, however many lights change meanwhile.
+        if (run != (redLightSeen_ == Light::Green)) redLightIntents_.push_back({now() + human_->reaction(), run});
+        redLightSeen_ = light;
         run = holding_.has_value();
         while (!redLightIntents_.empty() && redLightIntents_.front().at <= now()) {
             run = redLightIntents_.front().hold;
             redLightIntents_.pop_front();
         }
     }
-    redLightSeen_ = light;
     if (run && !holding_) {
         if (const std::optional<glm::vec2> at = freePoint()) {
             press(*at);

@@ -236,17 +236,23 @@ ff::Image chart(const std::vector<Row>& rows, ff::TextEngine& text) {
     constexpr Colour kBackground{250, 247, 240}, kInk{40, 40, 52}, kGrid{222, 218, 208}, kBand{206, 236, 214};
     constexpr Colour kBars[] = {{52, 96, 170}, {236, 150, 60}, {214, 84, 74}, {128, 72, 150}, {60, 150, 120}};
     const int bar = 14, gap = 18, left = 70, top = 70, plotHeight = 360;
-    const int groupWidth = int(players.size()) * bar + gap;
-    ff::Image image(std::max(640, left + int(groups.size()) * groupWidth + 40), top + plotHeight + 110);
+    constexpr float kNameSize = 16;
+    // Groups wide enough for their bars, and for each game's name under its rounds.
+    int groupWidth = int(players.size()) * bar + gap;
+    for (const auto& [scene, round] : groups) {
+        const auto rounds = std::count_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == scene; });
+        groupWidth = std::max(groupWidth, int(text.measure(scene, kNameSize).x + 12) / int(rounds) + 1);
+    }
+    ff::Image image(std::max(760, left + int(groups.size()) * groupWidth + 40), top + plotHeight + 110);
     fill(image, 0, 0, image.width, image.height, kBackground);
-    write(image, text, "Win rate by game and round (shaded: the aim for human:250)", left, 18, 22, kInk);
+    write(image, text, "Win rate by game and round (shaded: the aim for human:250)", 20, 18, 20, kInk);
     const auto yOf = [&](double rate) { return top + int((1.0 - rate) * plotHeight); };
     for (int pct = 0; pct <= 100; pct += 25) {
         fill(image, left, yOf(pct / 100.0), image.width - 30, yOf(pct / 100.0) + 1, kGrid);
         write(image, text, fmt::format("{}%", pct), left - 50, yOf(pct / 100.0) - 9, 15, kInk);
     }
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        const int x = left + gap / 2 + int(g) * groupWidth;
+        const int x = left + int(g) * groupWidth + (groupWidth - int(players.size()) * bar) / 2;
         const int round = groups[g].second;
         if (round >= 1 && round <= 3) {
             const Band band = kRoundBands[round - 1];
@@ -259,8 +265,13 @@ ff::Image chart(const std::vector<Row>& rows, ff::TextEngine& text) {
             fill(image, bx, yOf(r.winRate()), bx + bar - 2, yOf(0.0), kBars[p % std::size(kBars)]);
         }
         write(image, text, fmt::format("{}", round), x + int(players.size()) * bar / 2, yOf(0.0) + 6, 14, kInk, true);
-        if (g == 0 || groups[g - 1].first != groups[g].first)
-            write(image, text, groups[g].first, x, yOf(0.0) + 26, 16, kInk);
+        if (g == 0 || groups[g - 1].first != groups[g].first) {
+            const auto rounds = std::count_if(groups.begin(), groups.end(),
+                                              [&](const auto& other) { return other.first == groups[g].first; });
+            const int span = int(rounds) * groupWidth;
+            write(image, text, groups[g].first, left + int(g) * groupWidth + span / 2, yOf(0.0) + 26, kNameSize, kInk,
+                  true);
+        }
     }
     int lx = left;
     for (std::size_t p = 0; p < players.size(); ++p) {

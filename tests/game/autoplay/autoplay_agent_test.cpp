@@ -3,8 +3,10 @@
 // views and popups and light the lights; the agent only reads them.
 #include "tests/game/ui/ui_game_world.h"
 
+#include "engine/app/options.h"
 #include "engine/app/stop_request.h"
 #include "game/autoplay/autoplay_agent.h"
+#include "game/shell/time_manager.h"
 
 #include <string>
 #include <vector>
@@ -35,6 +37,7 @@ protected:
         button("Race Centre Button", kScreenCentre, &race);
         for (const char* light : {"Green Light", "Yellow Light", "Red Light"})
             control<ff::UiImage>(light, &race).raycastTarget = false;
+        control<ff::UiLabel>("Time text", &race);
         ff::GameObject& victory = control<ff::UiPopup>("UIPopup - Victory").gameObject();
         button("UIButton - RV CLAIM", kPopupLeftButton, &victory);
         button("UIButton - Normal Claim", kPopupRightButton, &victory);
@@ -52,6 +55,7 @@ protected:
             countClicks(name);
 
         world->provide<ff::StopRequest>(stop);
+        if (options) world->provide<ff::RunOptions>(std::make_shared<ff::RunOptions>(*options));
         AutoplayAgent::install(*world);
     }
 
@@ -94,6 +98,23 @@ protected:
         pointer.clear();
     }
 
+    // The frames from the first one (counted from 0) in which the pointer went down or up.
+    std::vector<int> framesWhere(bool Pointer::*what) const {
+        std::vector<int> frames;
+        for (std::size_t i = 0; i < pointer.size(); ++i)
+            if (pointer[i].*what) frames.push_back(int(i));
+        return frames;
+    }
+    // A countdown showing text in its label, as the round's countdown does.
+    void showCountdown(const std::string& text) {
+        if (!world->findObjectOfType<fivefold::TimeManager>())
+            world->createObject("Countdown").addComponent<fivefold::TimeManager>().textObjName = "Time text";
+        ui().textLabelDic.at("Time text")->text = text;
+    }
+
+    AutoplayAgent& agent() const { return world->service<AutoplayAgent>(); }
+
+    std::optional<ff::RunOptions> options;  // the run's, when the test gives some
     std::shared_ptr<ff::StopRequest> stop = std::make_shared<ff::StopRequest>();
     std::map<std::string, int> clicks;
     std::vector<Pointer> pointer;
@@ -243,7 +264,87 @@ TEST_P(AutoplayPopupTest, LiftsTheFingerWaitsForTheShowAnimationAndTapsTheAnswer
 
 INSTANTIATE_TEST_SUITE_P(Popups, AutoplayPopupTest,
                          ::testing::Values(PopupCase{"UIPopup - Victory", "UIButton - Normal Claim", "won"},
-                                           PopupCase{"UIPopup - Defeat", "UIButton - Retry", "lost"}));
+                                           // A defeat without a countdown at zero and with no risk taken is put down to nothing known.
+                                           PopupCase{"UIPopup - Defeat", "UIButton - Retry", "lost (unknown)"}));
+
+TEST_F(AutoplayAgentTest, StopsTheRunOnceItHasPlayedTheGamesItWasAskedFor) {
+    // An agent asked for one game, in place of the fixture's.
+    world->provide<AutoplayAgent>(std::make_shared<AutoplayAgent>(*world, AutoplayAgent::Player{}, 0, 1));
+    startTheRace();
+    panel("UIPopup - Defeat").show();
+    run(60);
+    EXPECT_FALSE(stop->requested()) << "the game's result is still up";
+    panel("UIPopup - Defeat").hide();
+    run(2);
+    EXPECT_TRUE(stop->requested());
+    EXPECT_EQ(stop->reason(), "the autoplay agent played the 1 game it was asked to");
+}
+
+// The human-like player: the same lights, each change acted on a reaction time later (250 ms
+// exactly here, 15 frames at 60 a second), with draws that never touch the game's generator.
+class HumanAutoplayTest : public AutoplayAgentTest {
+protected:
+    void SetUp() override {
+        options.emplace();
+        options->autoplay = "human";
+        options->reactionMs = 250;
+        options->reactionSpreadMs = 0;
+        options->seed = 7;
+        AutoplayAgentTest::SetUp();
+    }
+};
+
+TEST_F(HumanAutoplayTest, RunsAndStopsAReactionTimeAfterTheLightsChange) {
+    startTheRace();
+    const ff::Random gameDrawsBefore = world->random();
+    setLights(true, false, false);
+    run(40);
+    setLights(false, true, false);
+    run(2);
+    setLights(false, false, true);  // the red light soon after: still one reaction to the green going out
+    run(40);
+    EXPECT_EQ(framesWhere(&Pointer::down), std::vector<int>{15});
+    EXPECT_EQ(framesWhere(&Pointer::up), std::vector<int>{40 + 15});
+    ff::Random untouched = gameDrawsBefore;
+    EXPECT_EQ(world->random().bits(), untouched.bits()) << "the player drew from the game's generator";
+}
+
+TEST_F(HumanAutoplayTest, AGreenLightShorterThanItsReactionIsRunLate) {
+    startTheRace();
+    setLights(true, false, false);
+    run(10);
+    setLights(false, true, false);
+    run(40);
+    // It goes down when it reacts to the green and up at once when it reacts to its end.
+    EXPECT_EQ(framesWhere(&Pointer::down), std::vector<int>{15});
+    EXPECT_EQ(framesWhere(&Pointer::up), std::vector<int>{25});
+}
+
+// What a defeat is put down to: the countdown at zero whatever else happened, else the risk
+// the player took last (running while the warden could look: the late finger is still down).
+TEST_F(HumanAutoplayTest, ADefeatIsPutDownToTheCountdownOrToTheRiskTakenLast) {
+    showCountdown("01:30");
+    startTheRace();
+    ASSERT_EQ(agent().games().back().countdown, 90);
+    setLights(true, false, false);
+    run(2);
+    run(20);
+    setLights(false, false, true);
+    run(5);
+    panel("UIPopup - Defeat").show();
+    run(60);
+    EXPECT_EQ(agent().games().back().cause, "caught running");
+
+    panel("UIPopup - Defeat").hide();
+    run(30);
+    EXPECT_EQ(logged("autoplay: WoodenMan lost (caught running); 0 coins; ").size(), 1u);
+    startTheRace();
+    showCountdown("00:00");
+    run(2);
+    panel("UIPopup - Defeat").show();
+    run(60);
+    EXPECT_EQ(agent().games().back().cause, AutoplayAgent::kTimeRanOut);
+}
 
 TEST_F(AutoplayAgentTest, AWorldWithoutAStopRequestIsRefused) {
     ff::World bare;
