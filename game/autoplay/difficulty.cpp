@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -304,7 +305,13 @@ int runPlays(const PlayArgs& a) {
     std::vector<PlayerKind> players;
     for (const std::string& p : splitList(a.players)) players.push_back(PlayerKind::parse(p));
     std::vector<int> rounds;
-    for (const std::string& r : splitList(a.rounds)) rounds.push_back(std::stoi(r));
+    for (const std::string& r : splitList(a.rounds)) {
+        int round = 0;
+        const auto [end, error] = std::from_chars(r.data(), r.data() + r.size(), round);
+        if (error != std::errc() || end != r.data() + r.size() || round < 1)
+            throw std::invalid_argument("--rounds: expected rounds from 1 up, like 1,2,3, got \"" + r + "\"");
+        rounds.push_back(round);
+    }
     std::ofstream file;
     if (!a.out.empty()) {
         file.open(a.out, std::ios::app);
