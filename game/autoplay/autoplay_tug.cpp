@@ -50,7 +50,10 @@ double AutoplayAgent::TugHand::interval(HumanLimits& human, double pulledFor) co
 void AutoplayAgent::playTugOfWar(UIManager& ui) {
     const ff::UiView* view = UIManager::LookUp(ui.uIViewDic, kTugView);
     const bool pulling = startTapped_ && view && view->isShown();
-    if (human_) return pullAsHuman(pulling);
+    if (human_) {
+        pullAsHuman(pulling);
+        return;
+    }
     // Every press is lifted in the next frame: the game counts new presses only.
     if (endTap()) return;
     if (!pulling || world_.time().frameCount % kFramesPerTap != 0) return;
