@@ -201,6 +201,7 @@ void AutoplayAgent::noteScene() {
         if (!root->survivesSceneLoad()) sceneRoots_.emplace_back(root);
     startTapped_ = false;
     tugTapping_ = false;
+    tugPullSeenAt_.reset();
     bridgeSafe_.clear();
     runnerLastAt_.reset();
     bridgeCrossing_ = false;

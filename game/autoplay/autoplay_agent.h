@@ -84,6 +84,16 @@ private:
         double at;  // real seconds
         bool hold;  // finger down, or up
     };
+    // How the human-like player's finger taps in the tug of war; a trait of the person, kept
+    // from pull to pull.
+    struct TugHand {
+        float tapsPerSecond = 0.0f;     // sustained, while fresh
+        float fatiguePerSecond = 0.0f;  // share of that rate lost each second of a pull
+
+        static TugHand of(HumanLimits& human);
+        // Seconds to the next tap, pulledFor seconds into the pull.
+        double interval(HumanLimits& human, double pulledFor) const;
+    };
     // One line at the end of the run: the games started and how each went, the coins, the time.
     void summarize() const;
     // One line as a game's answered result goes away (a claim is paid by then): the game, how it
@@ -108,6 +118,9 @@ private:
     void playCandy(UIManager& ui);
     // Taps at a steady quick rate while the pull runs (autoplay_tug.cpp).
     void playTugOfWar(UIManager& ui);
+    // The human-like player's taps: its own rate and rhythm, from a reaction time after the
+    // pull shows.
+    void pullAsHuman(bool pulling);
     // Presses the side of each row the hint lit, once the runner stands (autoplay_bridge.cpp).
     void playGlassBridge(UIManager& ui);
     // Taps while the shot icon shows green, then when the pointer is about to stand well inside
@@ -148,6 +161,10 @@ private:
     double cameraStillSince_ = 0.0;                    // real seconds; since that pose was first seen
     ff::Ref<ff::GameObject> candyTarget_;              // the ring piece the finger is on
     bool tugTapping_ = false;                          // said once that it pulls
+    std::optional<TugHand> tugHand_;                   // the human's, once it first pulls
+    std::optional<double> tugPullSeenAt_;              // real seconds; the pull showing
+    double tugNextTapAt_ = 0.0;                        // real seconds; the human's next press
+    double tugLiftAt_ = 0.0;                           // real seconds; and the lift of the last
     std::vector<std::optional<Half>> bridgeSafe_;      // each row's side that holds, once seen
     std::optional<glm::vec3> runnerLastAt_;            // the bridge runner's position, last frame
     double runnerStillSince_ = 0.0;                    // real seconds; since it was last seen moving

@@ -1,6 +1,7 @@
 // The shipped rounds' tug-of-war tuning, played on the real controller by a steady tapper:
-// round 1 is won at five taps a second in 10 to 20 seconds, and each later round needs faster
-// tapping than the one before within the scene's 30-second countdown.
+// round 1 is won at five taps a second in 10 to 20 seconds and at four within the scene's
+// 30-second countdown, and each later round needs faster tapping than the one before, the last
+// no more than a middling six taps a second.
 #include "tests/game/games/tugofwar/tug_world.h"
 
 #include "tests/support/own_data.h"
@@ -64,10 +65,10 @@ TEST_F(TugTuningTest, RoundOneIsWonAtFiveTapsASecondInTenToTwentySeconds) {
 
 TEST_F(TugTuningTest, LaterRoundsNeedFasterTapping) {
     const double one = slowestWinningRate(1), two = slowestWinningRate(2), three = slowestWinningRate(3);
-    EXPECT_EQ(one, 5.0);
+    EXPECT_EQ(one, 4.0);
     EXPECT_GT(two, one);
     EXPECT_GT(three, two);
-    EXPECT_LE(three, 8.0) << "every round can be won at a human rate";
+    EXPECT_LE(three, 6.0) << "every round can be won at a middling person's rate";
 }
 
 }  // namespace
