@@ -208,6 +208,7 @@ void AutoplayAgent::noteScene() {
     iconLastAt_.reset();
     pointerLast_.reset();
     pointerBefore_.reset();
+    cardFlipWatch_ = {};
     countdownLabel_ = {};
     countdownShown_.reset();
     risk_ = nullptr;
