@@ -209,6 +209,7 @@ void AutoplayAgent::noteScene() {
     iconLastAt_.reset();
     pointerLast_.reset();
     pointerBefore_.reset();
+    cardFlipWatch_ = {};
     countdownLabel_ = {};
     countdownShown_.reset();
     risk_ = nullptr;

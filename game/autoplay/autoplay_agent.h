@@ -94,6 +94,18 @@ private:
         // Seconds to the next tap, pulledFor seconds into the pull.
         double interval(HumanLimits& human, double pulledFor) const;
     };
+    // The human-like player's watch on the card flip's moving part, the icon and then the
+    // pointer: how far from the middle it stood in the last two looks, when it turned back at the
+    // ends of its travel, and the tap it means to make.
+    struct CardFlipWatch {
+        bool pointerPhase = false;
+        std::optional<float> before, last;  // from the middle: px for the icon, degrees for the pointer
+        double lastAt = 0.0;                // real seconds of `last`
+        double lookSeconds = 0.0;           // between the last two looks
+        std::deque<double> turnsAt;         // real seconds, the last three
+        float greenReach = -1.0f;           // the icon's farthest from the middle seen green; none yet
+        std::optional<double> tapAt;        // real seconds
+    };
     // One line at the end of the run: the games started and how each went, the coins, the time.
     void summarize() const;
     // One line as a game's answered result goes away (a claim is paid by then): the game, how it
@@ -128,7 +140,14 @@ private:
     void playCardFlip(UIManager& ui);
     // With the icon green: taps when it stands at the middle of its travel or heads back there.
     void aimShot(glm::vec2 middle, const std::optional<glm::vec2>& iconWas);
-    void flipCard();
+    // next: where the pointer will stand when a tap made now is read.
+    void flipCard(float next);
+    // The human-like player takes in this look at the moving part; having seen it turn back with
+    // a steady rhythm, it plans a tap for a pass through the middle.
+    void watchCardFlip(bool pointerPhase, float fromMiddle, bool green);
+    void planCardFlipTap(float speed);
+    // Taps in the frame the planned moment falls on, noting what the look before showed at risk.
+    void tapCardFlipAsPlanned(std::optional<float> pointerNext);
 
     // Presses the registered button at its centre when the event system would hand the press
     // to it there; its release follows next frame. False when it cannot be tapped yet.
@@ -173,6 +192,7 @@ private:
     std::optional<glm::vec2> iconLastAt_;              // the shot icon on the screen, last frame
     std::optional<float> pointerLast_;                 // the pointer's turn, degrees, last frame
     std::optional<float> pointerBefore_;               // and the frame before
+    CardFlipWatch cardFlipWatch_;                      // the human-like player's
     ff::Ref<ff::UiLabel> countdownLabel_;              // this scene's countdown, once found
     std::optional<int> countdownShown_;                // seconds it showed last
     const char* risk_ = nullptr;                       // taken last in this game
