@@ -206,6 +206,11 @@ void AutoplayAgent::noteScene() {
     runnerLastAt_.reset();
     bridgeCrossing_ = false;
     bridgeWaiting_ = false;
+    bridgeKnown_.clear();
+    bridgeSpan_.reset();
+    bridgeLitAt_.reset();
+    bridgeRunners_.clear();
+    bridgeJump_.reset();
     iconLastAt_.reset();
     pointerLast_.reset();
     pointerBefore_.reset();

@@ -3,7 +3,7 @@
 // reads what the screen shows (the active scene, which views and popups are up, the colours of
 // the red-light game's lights, where buttons are, where the candy's pieces lie on the screen,
 // the looks of the glass bridge's panes, which of them lie shattered, and where they and the
-// player's runner stand, the card flip's shot icon, its colour and the pointer's turn) and
+// runners stand, the card flip's shot icon, its colour and the pointer's turn) and
 // never calls game code or sets its state. It plays round after round until the run ends, or
 // until it has played as many games as it was asked to. As the human-like player it sees and
 // acts later and less precisely, with the limits of HumanLimits.
@@ -25,6 +25,7 @@
 
 namespace ff {
 class GameObject;
+struct Material;
 class UiLabel;
 class World;
 }  // namespace ff
@@ -39,6 +40,18 @@ public:
     enum class Light { None, Green, Yellow, Red };
     // A half of the screen to press on; on the glass bridge, a side.
     enum class Half { Any, Left, Right };
+    // A row of the glass bridge: the two panes that lie side by side at one distance along it.
+    struct BridgeRow {
+        ff::GameObject* left;  // the pane on the left half of the screen
+        ff::GameObject* right;
+    };
+    // What the human-like player knows of a glass-bridge row.
+    struct BridgeRowKnown {
+        bool hintSeen = false;         // it saw the row's pane lit
+        std::optional<Half> recalled;  // the side it remembers lit, right or not; null when forgotten
+        bool sure = false;             // of what it recalls
+        std::optional<Half> shown;     // the side a runner in front showed
+    };
 
     // One game the agent started, as it went.
     struct Game {
@@ -106,6 +119,20 @@ private:
         float greenReach = -1.0f;           // the icon's farthest from the middle seen green; none yet
         std::optional<double> tapAt;        // real seconds
     };
+    // A computer runner on the glass bridge as the human-like player watches it.
+    struct RunnerSeen {
+        ff::Ref<ff::GameObject> figure;
+        glm::vec3 at;
+        double stillSince;  // real seconds
+    };
+    // The human-like player's next jump on the glass bridge, made once its reaction time has
+    // passed.
+    struct BridgeJump {
+        std::size_t row;
+        Half side;
+        double at;  // real seconds
+        const char* risk;  // taken by the jump; null when a runner showed the row
+    };
     // One line at the end of the run: the games started and how each went, the coins, the time.
     void summarize() const;
     // One line as a game's answered result goes away (a claim is paid by then): the game, how it
@@ -135,6 +162,12 @@ private:
     void pullAsHuman(bool pulling);
     // Presses the side of each row the hint lit, once the runner stands (autoplay_bridge.cpp).
     void playGlassBridge(UIManager& ui);
+    // The human-like player's eye and memory on the bridge: the hint's lights as it remembers
+    // them and what the computer runners show of each row.
+    void watchBridgeAsHuman(const std::vector<BridgeRow>& rows, const ff::Material& lit);
+    // The human-like player's jump from the row it stands on to row `index` (the end when past
+    // the last row), a reaction time after it could make it.
+    void jumpBridgeAsHuman(std::size_t index, std::size_t rows);
     // Taps while the shot icon shows green, then when the pointer is about to stand well inside
     // the winning angles (autoplay_cardflip.cpp).
     void playCardFlip(UIManager& ui);
@@ -189,6 +222,11 @@ private:
     double runnerStillSince_ = 0.0;                    // real seconds; since it was last seen moving
     bool bridgeCrossing_ = false;                      // said once that it crosses
     bool bridgeWaiting_ = false;                       // said that it waits for a row to show
+    std::vector<BridgeRowKnown> bridgeKnown_;          // the human's, row by row
+    std::optional<int> bridgeSpan_;                    // the human's memory span, in rows
+    std::optional<double> bridgeLitAt_;                // real seconds; a hint light last seen
+    std::vector<RunnerSeen> bridgeRunners_;            // the computer runners, last frame
+    std::optional<BridgeJump> bridgeJump_;             // the human's, planned
     std::optional<glm::vec2> iconLastAt_;              // the shot icon on the screen, last frame
     std::optional<float> pointerLast_;                 // the pointer's turn, degrees, last frame
     std::optional<float> pointerBefore_;               // and the frame before

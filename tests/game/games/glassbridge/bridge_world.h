@@ -3,8 +3,8 @@
 // sounds, one tuning table, a "GlassBridge" scene holding the map, the player's runner, the
 // disabled dispatcher, two cameras and the countdown, and an empty "SmashFangBao" to go on to),
 // the managers, a save at level 4 after 7 playgrounds, a master canvas with the game's view, the
-// hint button, the start screen and the defeat popup, an audio backend that records what plays,
-// and helpers to start, press a side and read the bridge.
+// countdown's label, the hint button, the start screen and the defeat popup, an audio backend
+// that records what plays, and helpers to start, press a side and read the bridge.
 #pragma once
 
 #include "engine/anim/animator.h"
@@ -110,6 +110,7 @@ protected:
 
 private:
     static constexpr const char* kSounds[] = {"Jump", "Glass Breaking", "Screaming", "Victory", "Defeat"};
+    static constexpr const char* kTimeLabel = "GlassBridge Time";
 
     void writeData(const Bridge& b) {
         write("animation/runner.json", R"({"states": [{"name": "Idle", "length": 1, "loop": true},
@@ -144,7 +145,9 @@ private:
         objects.push_back(
             {{"name", "Countdown"},
              {"components",
-              {{{"type", "TimeManager"}, {"fields", {{"countdownTime", b.countdownTime}, {"isTimeScene0", true}}}}}}});
+              {{{"type", "TimeManager"},
+                {"fields",
+                 {{"countdownTime", b.countdownTime}, {"isTimeScene0", true}, {"textObjName", kTimeLabel}}}}}}});
         objects.push_back({{"name", "Dispatcher"},
                            {"components", {{{"type", "GlassBridgeAIManager"}, {"enabled", false}}}}});
         objects.push_back({{"name", "Player"},
@@ -185,7 +188,7 @@ private:
     }
 
     static desc::Objects bridgeUi() {
-        return {desc::view("View - GlassBridge", {desc::button("UIButton - Rv Tip")}),
+        return {desc::view("View - GlassBridge", {desc::button("UIButton - Rv Tip"), desc::label(kTimeLabel)}),
                 desc::view("View - Main Menu", {desc::label("Start title"), desc::button("UIButton - tap to start")}),
                 desc::popup("UIPopup - Defeat", {desc::label("Defeat money"), desc::button("UIButton - RV NEXT")})};
     }
