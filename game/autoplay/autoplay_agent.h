@@ -24,6 +24,7 @@
 #include <vector>
 
 namespace ff {
+class Camera;
 class GameObject;
 class UiLabel;
 class World;
@@ -84,6 +85,15 @@ private:
         double at;  // real seconds
         bool hold;  // finger down, or up
     };
+    // A move of the human-like player's finger over the candy: a slide while it is held, or
+    // through the air to land at `to`.
+    struct CandyStroke {
+        glm::vec2 from;
+        glm::vec2 to;
+        double start;  // real seconds
+        double end;
+        bool landing;
+    };
     // One line at the end of the run: the games started and how each went, the coins, the time.
     void summarize() const;
     // One line as a game's answered result goes away (a claim is paid by then): the game, how it
@@ -106,6 +116,17 @@ private:
     void playRedLight(UIManager& ui);
     // Holds the finger over the candy's ring pieces one by one (autoplay_candy.cpp).
     void playCandy(UIManager& ui);
+    // The perfect agent's carving: from a broken piece straight onto the nearest one left.
+    void carveAtOnce(const ff::Camera& camera);
+    // The human-like player's: a reaction time after a piece breaks (or will not), then strokes
+    // of the finger to the next piece, aimed at its side away from the shape and ending off the
+    // mark by the finger's spread.
+    void carveByHand(const ff::Camera& camera);
+    // Plans a stroke after those planned, in the time a finger takes over that distance.
+    void strokeCandyTo(glm::vec2 from, glm::vec2 to, float pieceWidth, bool landing);
+    // Moves the finger along the strokes under way; true while one is under way.
+    bool strokeCandy();
+    void stopCarvingByHand();
     // Taps at a steady quick rate while the pull runs (autoplay_tug.cpp).
     void playTugOfWar(UIManager& ui);
     // Presses the side of each row the hint lit, once the runner stands (autoplay_bridge.cpp).
@@ -147,6 +168,9 @@ private:
     std::optional<glm::mat4> lastCameraPose_;          // the candy game's camera, last frame
     double cameraStillSince_ = 0.0;                    // real seconds; since that pose was first seen
     ff::Ref<ff::GameObject> candyTarget_;              // the ring piece the finger is on
+    std::deque<CandyStroke> candyStrokes_;             // the human's, under way and planned
+    std::optional<double> candyMoveAt_;                // real seconds; when the human moves on
+    double candyGiveUpAt_ = 0.0;                       // real seconds; when it stops waiting for a break
     bool tugTapping_ = false;                          // said once that it pulls
     std::vector<std::optional<Half>> bridgeSafe_;      // each row's side that holds, once seen
     std::optional<glm::vec3> runnerLastAt_;            // the bridge runner's position, last frame
