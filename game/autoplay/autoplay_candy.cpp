@@ -195,12 +195,13 @@ void AutoplayAgent::carveAtOnce(const ff::Camera& camera) {
 }
 
 void AutoplayAgent::carveByHand(const ff::Camera& camera) {
-    if (strokeCandy()) return;
-    const bool waitingForBreak = holding_ && candyTarget_ && candyTarget_->compareTag(BuckleSugar::kRightTarget);
-    if (waitingForBreak && now() < candyGiveUpAt_) return;
-    // The piece went (or would not): the player acts on what it saw a reaction time later.
-    if (!candyMoveAt_) candyMoveAt_ = now() + human_->reaction();
-    if (now() < *candyMoveAt_) return;
+    // The player sees the piece go, even while its finger still moves, or sees that it will not,
+    // and acts on it a reaction time later.
+    const bool targetWhole = candyTarget_ && candyTarget_->compareTag(BuckleSugar::kRightTarget);
+    const bool waitingForBreak =
+        targetWhole && (!candyStrokes_.empty() || (holding_ && now() < candyGiveUpAt_));
+    if (!waitingForBreak && !candyMoveAt_) candyMoveAt_ = now() + human_->reaction();
+    if (strokeCandy() || !candyMoveAt_ || now() < *candyMoveAt_) return;
     candyMoveAt_.reset();
 
     CandySight sight = LookAtCandy(world_, camera);
@@ -226,7 +227,10 @@ void AutoplayAgent::carveByHand(const ff::Camera& camera) {
     // than the piece, to slide in from there.
     if (holding_) lift("no ring piece beside this one is safe to slide to");
     const OnScreen& next = sight.ring.front();
-    const glm::vec2 landing = noisy(Leaning(sight, next.at, kLandAway), kLandingSpreadPx);
+    // A finger lands on the glass, however far out it meant to.
+    const glm::vec2 screen = ff::UiSystem::of(world_).screenSize();
+    const glm::vec2 landing =
+        glm::clamp(noisy(Leaning(sight, next.at, kLandAway), kLandingSpreadPx), glm::vec2(0.0f), screen - 1.0f);
     strokeCandyTo(from, landing, sight.width, true);
     strokeCandyTo(landing, noisy(Leaning(sight, next.at, kLeanAway), kSlideSpreadPx), sight.width, false);
     candyTarget_ = next.piece;
