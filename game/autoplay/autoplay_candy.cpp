@@ -95,12 +95,14 @@ CandySight LookAtCandy(ff::World& world, const ff::Camera& camera) {
                 (kind == 1 ? sight.shape : filler).push_back(*at);
         }
     if (sight.ring.empty()) return sight;
+    // Pieces drawn over each other would give no width to move by.
     sight.width = std::numeric_limits<float>::infinity();
     const glm::vec2 one = sight.ring.front().at;
-    for (const std::vector<glm::vec2>* list : {&sight.shape, &filler})
-        for (const glm::vec2 at : *list) sight.width = std::min(sight.width, glm::distance(at, one));
-    for (const OnScreen& other : sight.ring)
-        if (other.piece != sight.ring.front().piece) sight.width = std::min(sight.width, glm::distance(other.at, one));
+    const auto apart = [&](glm::vec2 at) {
+        if (glm::distance(at, one) > 0.5f) sight.width = std::min(sight.width, glm::distance(at, one));
+    };
+    for (const std::vector<glm::vec2>* list : {&sight.shape, &filler}) std::for_each(list->begin(), list->end(), apart);
+    for (const OnScreen& other : sight.ring) apart(other.at);
     return sight;
 }
 
