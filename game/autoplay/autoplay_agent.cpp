@@ -200,6 +200,10 @@ void AutoplayAgent::noteScene() {
     for (ff::GameObject* root : world_.roots())
         if (!root->survivesSceneLoad()) sceneRoots_.emplace_back(root);
     startTapped_ = false;
+    candyTarget_ = {};
+    candyStrokes_.clear();
+    candyMoveAt_.reset();
+    candyGiveUpAt_ = 0.0;
     tugTapping_ = false;
     tugPullSeenAt_.reset();
     bridgeSafe_.clear();

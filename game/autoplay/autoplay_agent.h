@@ -24,6 +24,7 @@
 #include <vector>
 
 namespace ff {
+class Camera;
 class GameObject;
 struct Material;
 class UiLabel;
@@ -133,6 +134,15 @@ private:
         double at;  // real seconds
         const char* risk;  // taken by the jump; null when a runner showed the row
     };
+    // A move of the human-like player's finger over the candy: a slide while it is held, or
+    // through the air to land at `to`.
+    struct CandyStroke {
+        glm::vec2 from;
+        glm::vec2 to;
+        double start;  // real seconds
+        double end;
+        bool landing;
+    };
     // One line at the end of the run: the games started and how each went, the coins, the time.
     void summarize() const;
     // One line as a game's answered result goes away (a claim is paid by then): the game, how it
@@ -155,6 +165,17 @@ private:
     void playRedLight(UIManager& ui);
     // Holds the finger over the candy's ring pieces one by one (autoplay_candy.cpp).
     void playCandy(UIManager& ui);
+    // The perfect agent's carving: from a broken piece straight onto the nearest one left.
+    void carveAtOnce(const ff::Camera& camera);
+    // The human-like player's: a reaction time after a piece breaks (or will not), then strokes
+    // of the finger to the next piece, aimed at its side away from the shape and ending off the
+    // mark by the finger's spread.
+    void carveByHand(const ff::Camera& camera);
+    // Plans a stroke after those planned, in the time a finger takes over that distance.
+    void strokeCandyTo(glm::vec2 from, glm::vec2 to, float pieceWidth, bool landing);
+    // Moves the finger along the strokes under way; true while one is under way.
+    bool strokeCandy();
+    void stopCarvingByHand();
     // Taps at a steady quick rate while the pull runs (autoplay_tug.cpp).
     void playTugOfWar(UIManager& ui);
     // The human-like player's taps: its own rate and rhythm, from a reaction time after the
@@ -212,6 +233,9 @@ private:
     std::optional<glm::mat4> lastCameraPose_;          // the candy game's camera, last frame
     double cameraStillSince_ = 0.0;                    // real seconds; since that pose was first seen
     ff::Ref<ff::GameObject> candyTarget_;              // the ring piece the finger is on
+    std::deque<CandyStroke> candyStrokes_;             // the human's, under way and planned
+    std::optional<double> candyMoveAt_;                // real seconds; when the human moves on
+    double candyGiveUpAt_ = 0.0;                       // real seconds; when it stops waiting for a break
     bool tugTapping_ = false;                          // said once that it pulls
     std::optional<TugHand> tugHand_;                   // the human's, once it first pulls
     std::optional<double> tugPullSeenAt_;              // real seconds; the pull showing

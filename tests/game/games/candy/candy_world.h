@@ -52,6 +52,7 @@ protected:
     struct Table {
         nlohmann::json table = baseTable();
         std::vector<Piece> pieces = basePieces();
+        float pieceSize = 0.3f;  // metres across each square piece
         // Seconds of the round's countdown, which logs its seconds: this many stay clear of
         // the small counts the carving logs.
         int countdownTime = 590;
@@ -129,13 +130,14 @@ private:
         writeFile(data() / "audio" / "broken.wav", wavBytes(std::vector<int>(100), 1000, 1));
 
         nlohmann::json pieces = nlohmann::json::array();
+        const nlohmann::json size = {t.pieceSize, 0.05, t.pieceSize};
         for (const Piece& p : t.pieces)
             pieces.push_back({{"name", p.name},
                               {"tag", p.tag},
                               {"position", {p.x, 0, 0}},
                               {"components",
-                               {{{"type", "MeshRenderer"}, {"fields", {{"shape", "Box"}, {"size", {0.3, 0.05, 0.3}}}}},
-                                {{"type", "BoxCollider"}, {"fields", {{"size", {0.3, 0.05, 0.3}}}}}}}});
+                               {{{"type", "MeshRenderer"}, {"fields", {{"shape", "Box"}, {"size", size}}}},
+                                {{"type", "BoxCollider"}, {"fields", {{"size", size}}}}}}});
         write("templates/candy.json", nlohmann::json{{"template", {{"name", "Candy"}, {"children", pieces}}}}.dump());
         write("round1.json", t.table.dump());
 
