@@ -236,7 +236,7 @@ ff::Image chart(const std::vector<Row>& rows, ff::TextEngine& text) {
     }
     constexpr Colour kBackground{250, 247, 240}, kInk{40, 40, 52}, kGrid{222, 218, 208}, kBand{206, 236, 214};
     constexpr Colour kBars[] = {{52, 96, 170}, {236, 150, 60}, {214, 84, 74}, {128, 72, 150}, {60, 150, 120}};
-    const int bar = 14, gap = 18, left = 70, top = 70, plotHeight = 360;
+    const int bar = 14, gap = 30, left = 70, top = 70, plotHeight = 360;
     constexpr float kNameSize = 16;
     // Groups wide enough for their bars, and for each game's name under its rounds.
     int groupWidth = int(players.size()) * bar + gap;
