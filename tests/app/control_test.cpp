@@ -237,6 +237,10 @@ TEST(Runner, BadOptionsExitNonZeroWithOneLineReason) {
         {FIVEFOLD_EXE, "--seconds", "abc"},
         {FIVEFOLD_EXE, "--data", "/nonexistent/dir"},
         {FIVEFOLD_EXE, "--log-level", "loud"},
+        {FIVEFOLD_EXE, "--autoplay", "robot"},
+        {FIVEFOLD_EXE, "--reaction-ms", "300", "--headless"},  // no player to give it to
+        {FIVEFOLD_EXE, "--autoplay", "human", "--autoplay-games", "0"},
+        {FIVEFOLD_EXE, "--autoplay", "human", "--reaction-ms", "-5"},
     };
     for (const auto& c : cases) {
         const fftest::Finished f = fftest::runToEnd(c);
