@@ -79,6 +79,9 @@ public:
     void select(Selectable* control);
     // The control pressed and not yet released; none once a drag took the press.
     Selectable* pressed() const;
+    // Where the press now held (or the last one) began, in screen pixels. A drag starts there,
+    // though it is recognised only once the pointer has left the threshold.
+    glm::vec2 pressPosition() const { return pressStart_; }
     ScrollView* dragged() const;
     // The topmost graphic that takes the pointer at a screen point, and the control it means.
     UiGraphic* raycast(glm::vec2 screenPoint);

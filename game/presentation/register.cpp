@@ -12,6 +12,7 @@
 #include "game/presentation/my_camera.h"
 #include "game/presentation/notch_fit.h"
 #include "game/presentation/reload_scene_tool.h"
+#include "game/presentation/scroll_rect_auto_adsorption.h"
 #include "game/presentation/trigger_btn.h"
 
 namespace fivefold {
@@ -38,6 +39,9 @@ void registerPresentation(ff::GameDefinition& game) {
         .field("offset", &MyCamera::offset);
     ff::registerComponent<FixCameraWidth>(types, "FixCameraWidth");
     ff::registerComponent<LoadingBar>(types, "LoadingBar").field("duration", &LoadingBar::duration);
+    ff::registerComponent<ScrollRect_AutoAdsorption>(types, "ScrollRect_AutoAdsorption")
+        .field("scrollRectType", &ScrollRect_AutoAdsorption::scrollRectType)
+        .field("totalPage", &ScrollRect_AutoAdsorption::totalPage);
 }
 
 }  // namespace fivefold

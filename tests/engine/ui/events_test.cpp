@@ -406,6 +406,7 @@ TEST_F(UIScroll, DraggingMovesTheContentAndFiresBeginAndEnd) {
     EXPECT_EQ(begins, 1);
     EXPECT_TRUE(view->dragging());
     EXPECT_EQ(ui.dragged(), view);
+    EXPECT_EQ(ui.pressPosition(), vec2(540, 1110)) << "the drag starts where the press began";
     EXPECT_FALSE(item->isPressed());
     moveTo({540, 1240});
     // The content follows the pointer from the frame the drag began in.
