@@ -81,6 +81,8 @@ void StoreManager::onCreate() {
     allStoreItems.clear();
     playerOwnStoreItems.clear();
     notPlayerOwnStoreItems.clear();
+    // Nothing is selected yet, so no action may be offered whatever the scene data says.
+    if (UIManager::Exists(world())) HideActionButtons();
     if (!storeEnvCharacter) {
         ff::log::warn("StoreManager on '{}': storeEnvCharacter names no object; the preview shows no hat",
                       gameObject().name());
@@ -304,9 +306,13 @@ void StoreManager::OnRemoveButton() {
 }
 
 void StoreManager::OnBackButton() {
+    HideActionButtons();
+    UIManager::Instance(world()).HideUIView(kStoreView);
+}
+
+void StoreManager::HideActionButtons() {
     for (const char* name : {kBuyButton, kRvFreeButton, kRemoveButton, kUseButton})
         ShowButton(world(), name, false);
-    UIManager::Instance(world()).HideUIView(kStoreView);
 }
 
 void StoreManager::Sort(SortMode sortMode) {

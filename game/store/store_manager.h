@@ -82,6 +82,7 @@ private:
     ff::GameObject* NewRowBox();
     void DestroyRowBoxes();
     void ClickSelectedTile();
+    void HideActionButtons();
 };
 
 }  // namespace fivefold

@@ -30,11 +30,6 @@ std::string shippedFile(const std::string& relative) {
     return text.str();
 }
 
-json inactive(json object) {
-    object["active"] = false;
-    return object;
-}
-
 class StoreManagerTest : public fftest::ShellWorld {
 protected:
     void SetUp() override {
@@ -58,7 +53,9 @@ protected:
     void TearDown() override { close(); }
 
     static json storeView() {
+        // Inactive, as in the boot scene: the store is created when the view is first shown.
         json view = desc::view("View - Store");
+        view["active"] = false;
         view["components"].push_back(
             {{"type", "StoreManager"},
              {"fields",
@@ -73,11 +70,12 @@ protected:
         json preview = desc::object("Store Preview");
         preview["id"] = "preview";
         for (const std::string& hat : kHats) preview["children"].push_back(desc::object(hat, {"MeshRenderer"}));
+        // The action buttons start shown: the store hides them itself.
         view["children"] = {desc::button("UIButton - Back"),
-                            inactive(desc::button("UIButton - Buy")),
-                            inactive(desc::button("UIButton - RV FREE")),
-                            inactive(desc::button("UIButton - Use")),
-                            inactive(desc::button("UIButton - Remove")),
+                            desc::button("UIButton - Buy"),
+                            desc::button("UIButton - RV FREE"),
+                            desc::button("UIButton - Use"),
+                            desc::button("UIButton - Remove"),
                             desc::label("ViewStoreMoneyText"),
                             desc::label("BugBtnMoneyText"),
                             line,
@@ -214,6 +212,23 @@ TEST_F(StoreManagerTest, BuyingCostsExactlyThePriceAndTheHatStaysOwned) {
     EXPECT_TRUE(state("hat_party").isHaving);
     EXPECT_TRUE(state("hat_gift").isHaving);
     EXPECT_FALSE(state("hat_cap").isHaving);
+}
+
+TEST_F(StoreManagerTest, TheFirstPurchaseOfALaterHatPutsItFirst) {
+    saved().SetPlayerMoney(1000);
+    openStore();
+    choose("hat_gift");
+    press("UIButton - Buy");
+    EXPECT_EQ(firstTiles(2), (std::vector<std::string>{"hat_gift", "hat_party"}));
+    EXPECT_EQ(tiles().size(), kHats.size());
+}
+
+TEST_F(StoreManagerTest, ASavedHatInUseThatIsNotInTheCatalogueGivesNoUsingTile) {
+    saved().SetPlayerUsingHeadwear("hat_crown");
+    openStore();
+    EXPECT_EQ(tiles(), kHats);
+    for (const std::string& hat : kHats) EXPECT_FALSE(state(hat).isUsing) << hat;
+    EXPECT_TRUE(shownButtons().empty());
 }
 
 TEST_F(StoreManagerTest, ADisabledBuyButtonBuysNothingAndTheCoinsNeverGoNegative) {
