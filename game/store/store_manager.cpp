@@ -93,6 +93,11 @@ void StoreManager::onCreate() {
 }
 
 void StoreManager::StartStore() {
+    if (!SaveManager::Exists(world()) || !UIManager::Exists(world())) {
+        ff::log::error("StoreManager on '{}': the store needs the SaveManager and the UIManager; it stays empty",
+                       gameObject().name());
+        return;
+    }
     if (!IDC::Exists(world()) || !IDC::Instance(world()).storeItemListSO) {
         ff::log::error("StoreManager on '{}': no hat catalogue is loaded; the store stays empty",
                        gameObject().name());
@@ -105,7 +110,7 @@ void StoreManager::StartStore() {
     }
     storeItemHome = IDC::Instance(world()).storeItemListSO->storeItemHome;
     commodityLine->setAnchoredPosition(kCommodityLineStart);
-    GameManager::Instance(world()).UpdateStoreMoneyUIInfo();
+    RefreshCoins();
 
     for (const ff::Ref<ff::GameObject>& tile : allStoreItems)
         if (tile) world().destroy(*tile);
@@ -238,7 +243,7 @@ void StoreManager::OnBuyButton() {
     }
     save.SetPlayerMoney(save.GetPlayerMoney() - selectStoreItem.Price);
     save.SetPlayerHatOrSkin(selectStoreItem.Sprite);
-    GameManager::Instance(world()).UpdateStoreMoneyUIInfo();
+    RefreshCoins();
     TakeSelectedHat();
 }
 
@@ -284,7 +289,7 @@ void StoreManager::OnUseButton() {
         SetBackground(*lastUsingStoreItem, storeItemNormeSprite);
         lastUsingStoreItem = selectStoreItemObj;
     }
-    SkinManager::Instance(world()).SetPlayerSkin();
+    if (SkinManager::Exists(world())) SkinManager::Instance(world()).SetPlayerSkin();
 }
 
 void StoreManager::OnRemoveButton() {
@@ -302,12 +307,16 @@ void StoreManager::OnRemoveButton() {
     ClickSelectedTile();
     lastUsingStoreItem = {};
     playerUsingStoreItem = StoreItem{};
-    SkinManager::Instance(world()).SetPlayerSkin();
+    if (SkinManager::Exists(world())) SkinManager::Instance(world()).SetPlayerSkin();
 }
 
 void StoreManager::OnBackButton() {
     HideActionButtons();
     UIManager::Instance(world()).HideUIView(kStoreView);
+}
+
+void StoreManager::RefreshCoins() {
+    if (GameManager::Exists(world())) GameManager::Instance(world()).UpdateStoreMoneyUIInfo();
 }
 
 void StoreManager::HideActionButtons() {

@@ -83,6 +83,7 @@ private:
     void DestroyRowBoxes();
     void ClickSelectedTile();
     void HideActionButtons();
+    void RefreshCoins();
 };
 
 }  // namespace fivefold

@@ -231,6 +231,13 @@ TEST_F(StoreManagerTest, ASavedHatInUseThatIsNotInTheCatalogueGivesNoUsingTile) 
     EXPECT_TRUE(shownButtons().empty());
 }
 
+TEST_F(StoreManagerTest, WithoutACatalogueTheStoreStaysEmptyAndSaysWhy) {
+    fivefold::IDC::Instance(*world).storeItemListSO = nullptr;
+    openStore();
+    EXPECT_TRUE(tiles().empty());
+    EXPECT_EQ(logged("no hat catalogue is loaded").size(), 1u);
+}
+
 TEST_F(StoreManagerTest, ADisabledBuyButtonBuysNothingAndTheCoinsNeverGoNegative) {
     saved().SetPlayerMoney(50);
     openStore();
