@@ -60,6 +60,17 @@ Image panel() {
     return img;
 }
 
+// A store tile's card: a soft vertical gradient inside a rim, so the hat in use stands out by
+// its colours alone.
+Image storeTile(std::uint32_t top, std::uint32_t bottom, std::uint32_t rim) {
+    Image img(160, 160);
+    const Shape card = roundedRect({10.0f, 8.0f}, {150.0f, 148.0f}, 28.0f);
+    shadow(img, card, {0.0f, 5.0f}, 12.0f, softShadow(0.25f));
+    fill(img, card, gradient({0.0f, 8.0f}, hex(top), {0.0f, 148.0f}, hex(bottom)));
+    border(img, card, 5.0f, solid(hex(rim)));
+    return img;
+}
+
 // A white shape to tint, with an optional edge and shadow.
 Image plain(int w, int h, const Shape& shape, float edge = 0.0f, bool shaded = false) {
     Image img(w, h);
@@ -428,6 +439,8 @@ ff::SpriteLibrary paintSprites() {
     sprites.add("icon_lock", icon(lockGlyph()));
     sprites.add("icon_check", icon(checkGlyph()));
     sprites.add("coin", coin());
+    sprites.add("store_tile_normal", storeTile(0xFFFFFF, 0xE3E9F4, 0xC5CEDB), slice(40.0f));
+    sprites.add("store_tile_using", storeTile(0xFFF6C2, 0xFFC94D, 0x22B04A), slice(40.0f));
     const LampColors red{0xFF9A8A, 0xFF2D2D, 0x9E1010};
     const LampColors yellow{0xFFF3A0, 0xFFC400, 0xB07A00};
     const LampColors green{0xA8FFB8, 0x22D94A, 0x0E7A28};

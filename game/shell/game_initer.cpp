@@ -9,6 +9,7 @@
 #include "game/shell/level_manager.h"
 #include "game/shell/save_manager.h"
 #include "game/store/store_items.h"
+#include "game/store/store_manager.h"
 #include "game/ui/game_manager.h"
 #include "game/ui/ui_manager.h"
 
@@ -59,10 +60,18 @@ ff::Task<void> GameIniter::Boot() {
 void GameIniter::InitUI() {
     UIManager& ui = UIManager::Instance(world());
     ui.InitDic();
-    // The store's StartStore joins this callback once the store screen is built; until then
-    // the store button stays inactive in the data.
-    ui.SetButtonListener("UIButton - Store_1",
-                         [&world = world()] { UIManager::Instance(world).ShowUIView("View - Store"); });
+    ui.SetButtonListener("UIButton - Store_1", [&world = world()] {
+        UIManager& ui = UIManager::Instance(world);
+        ui.ShowUIView(kStoreView);
+        // Shown first: the store's component is created when its view first becomes active.
+        const ff::UiView* view = UIManager::LookUp(ui.uIViewDic, kStoreView);
+        StoreManager* store = view ? view->gameObject().getComponent<StoreManager>() : nullptr;
+        if (!store) {
+            ff::log::error("GameIniter: \"{}\" has no StoreManager; the store shows no hats", kStoreView);
+            return;
+        }
+        store->StartStore();
+    });
 }
 
 }  // namespace fivefold

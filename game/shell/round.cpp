@@ -21,13 +21,6 @@ constexpr const char* kStartTitle = "Start title";
 constexpr const char* kStartButton = "UIButton - tap to start";
 constexpr const char* kMainMenuView = "View - Main Menu";
 
-// "<current level number>,<total number of playgrounds>", the level read first.
-std::string LevelAndPlaygrounds(const ff::World& world) {
-    const SaveManager& save = SaveManager::Instance(world);
-    const int level = save.GetCurrentLevelNumber();
-    return fmt::format("{0},{1}", level, save.GetTotalNumberOfPlaygrounds());
-}
-
 // The interstitial, then the result sound and popup in its completion.
 void RequestResultPopup(ff::World& world, const char* sound, BeforePopup beforePopup,
                         std::function<void()> openPopup) {
@@ -41,6 +34,12 @@ void RequestResultPopup(ff::World& world, const char* sound, BeforePopup beforeP
 }
 
 }  // namespace
+
+std::string LevelAndPlaygrounds(const ff::World& world) {
+    const SaveManager& save = SaveManager::Instance(world);
+    const int level = save.GetCurrentLevelNumber();
+    return fmt::format("{0},{1}", level, save.GetTotalNumberOfPlaygrounds());
+}
 
 void BindStartScreen(ff::World& world, const std::string& startTitle, std::function<void()> onStart) {
     UIManager& ui = UIManager::Instance(world);

@@ -39,6 +39,10 @@ void BindStartScreen(ff::World& world, const std::string& startTitle, std::funct
 // Shows the game's view, then hides the start screen "View - Main Menu".
 void ShowGameView(ff::World& world, const std::string& gameView);
 
+// "<current level number>,<total number of playgrounds>" from the save, the level read first:
+// the value analytics events start with.
+std::string LevelAndPlaygrounds(const ff::World& world);
+
 // The two saved counters every analytics value carries: one more mini-game started (the start
 // tap), one more finished (either end).
 void CountMiniGameStarted(ff::World& world);

@@ -1,8 +1,10 @@
-// Registers the store module's types: the hat catalogue asset and the cosmetics manager.
+// Registers the store module's types: the hat catalogue asset, the cosmetics manager and the
+// store screen with its tiles.
 #include "game/registration.h"
 
 #include "engine/scene/fields.h"
 #include "game/store/skin_manager.h"
+#include "game/store/store_manager.h"
 #include "game/store/store_items.h"
 
 namespace fivefold {
@@ -11,6 +13,7 @@ void registerStore(ff::TypeRegistry& types) {
     registerStoreItems(types);
     // Managers are created before the components that use them in the same frame.
     ff::registerComponent<SkinManager>(types, "SkinManager").order(-100);
+    StoreManager::registerType(types);
 }
 
 }  // namespace fivefold

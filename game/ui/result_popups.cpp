@@ -8,6 +8,7 @@
 #include "game/monetize/tracking_proxy.h"
 #include "game/presentation/top_money_behaviour.h"
 #include "game/shell/level_manager.h"
+#include "game/shell/round.h"
 #include "game/shell/save_manager.h"
 #include "game/ui/game_manager.h"
 
@@ -36,14 +37,8 @@ struct Opening {
 };
 using SharedOpening = std::shared_ptr<const Opening>;
 
-// "C,P": the saved level number and number of playgrounds, read now.
-std::string levelValue(const ff::World& world) {
-    const SaveManager& save = SaveManager::Instance(world);
-    return fmt::format("{},{}", save.GetCurrentLevelNumber(), save.GetTotalNumberOfPlaygrounds());
-}
-
 std::string rvValue(const ff::World& world, const char* tag) {
-    return fmt::format("{},{}", levelValue(world), tag);
+    return fmt::format("{},{}", LevelAndPlaygrounds(world), tag);
 }
 
 // Clicks and rewards count only while their popup is up and not on its way out (a reward may
@@ -93,7 +88,7 @@ int countWin(SaveManager& save) {
 void UIManager::ShowVictoryPopup(const std::string& nextSceneName, bool isNeedGameLoop) {
     SaveManager& save = SaveManager::Instance(world());
     TrackingProxy::Track(world(), fmt::format("Level_Achieved_{}", save.GetPlayerWins()), std::nullopt);
-    TrackingProxy::Track(world(), "Level Win", levelValue(world()));
+    TrackingProxy::Track(world(), "Level Win", LevelAndPlaygrounds(world()));
     const auto opening =
         std::make_shared<const Opening>(Opening{nextSceneName, isNeedGameLoop, countWin(save)});
 
@@ -122,7 +117,7 @@ void UIManager::ShowVictoryPopup(const std::string& nextSceneName, bool isNeedGa
 
 void UIManager::ShowDefeatPopup(const std::string& nextSceneName, bool isNeedGameLoop) {
     const auto opening = std::make_shared<const Opening>(Opening{nextSceneName, isNeedGameLoop});
-    TrackingProxy::Track(world(), "Level Lose", levelValue(world()));
+    TrackingProxy::Track(world(), "Level Lose", LevelAndPlaygrounds(world()));
 
     ff::UiPopup* popup = LookUp(uIPopupDic, kDefeatPopup);
     if (!popup) {

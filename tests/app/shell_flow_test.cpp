@@ -44,8 +44,12 @@ TEST_F(ShellFlow, AnEmptySaveBootsThroughTheLoadingViewIntoTheFirstGame) {
     // The game's own countdown holds the scene still until the start tap.
     EXPECT_EQ(ask(p, {{"cmd", "time"}})["timeScale"], 0.0);
     EXPECT_EQ(ask(p, {{"cmd", "find"}, {"component", "TimeManager"}})["objects"].size(), 1u);
-    // Until the store works its button stays out of reach.
-    EXPECT_FALSE(ask(p, {{"cmd", "ui"}, {"name", "UIButton - Store_1"}})["active"].get<bool>());
+    // The store button opens the store over the start screen, one tile per shipped hat.
+    ask(p, {{"cmd", "click"}, {"name", "UIButton - Store_1"}});
+    EXPECT_TRUE(ask(p, {{"cmd", "ui"}, {"name", "View - Store"}})["active"].get<bool>());
+    const json hats = json::parse(std::ifstream(std::string(FIVEFOLD_DATA_DIR) + "/store/hats.json"));
+    EXPECT_EQ(ask(p, {{"cmd", "find"}, {"component", "SkinRectangle"}})["objects"].size(),
+              hats["storeItemHome"][0]["storeItemList"].size());
     ask(p, {{"cmd", "quit"}});
     EXPECT_EQ(p.wait(), 0);
 }

@@ -23,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -237,7 +238,27 @@ TEST_F(ShippedData, TheManagersAndTheCanvasOutliveTheBootSceneAndItsCameraDoesNo
                                                                  "game's own main camera";
         });
     }
-    EXPECT_EQ(surviving, (std::set<std::string>{"Managers", fivefold::kMasterCanvas}));
+    // The store's preview character too: the store opens from every game's start screen.
+    EXPECT_EQ(surviving, (std::set<std::string>{"Managers", fivefold::kMasterCanvas, "Store Env Character"}));
+}
+
+TEST_F(ShippedData, TheStorePreviewHasOneHiddenHatPerCatalogueItemNamedLikeIt) {
+    const auto boot = load<ff::SceneData>("Boot");
+    ASSERT_TRUE(boot);
+    const auto preview = std::find_if(boot->roots.begin(), boot->roots.end(),
+                                      [](const ff::ObjectDesc& root) { return root.name == "Store Env Character"; });
+    ASSERT_NE(preview, boot->roots.end());
+    std::vector<std::string> hats;
+    for (const ff::ObjectDesc& hat : preview->children) {
+        ASSERT_EQ(hat.components.size(), 1u) << hat.name;
+        EXPECT_EQ(hat.components[0].type->name, "MeshRenderer") << hat.name;
+        EXPECT_FALSE(hat.components[0].enabled) << hat.name << ": the preview shows only the chosen hat";
+        hats.push_back(hat.name);
+    }
+    std::vector<std::string> catalogue;
+    for (const fivefold::StoreItem& item : load<fivefold::StoreItemListSO>("Hats")->storeItemHome.at(0).storeItemList)
+        catalogue.push_back(item.Sprite);
+    EXPECT_EQ(hats, catalogue);
 }
 
 TEST_F(ShippedData, EachGameSceneHasOneCountdownShownOnTheCanvasAndItsOwnCameraAndLight) {
