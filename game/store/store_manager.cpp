@@ -12,6 +12,7 @@
 #include "engine/ui/layout.h"
 #include "game/monetize/ad_manager.h"
 #include "game/monetize/tracking_proxy.h"
+#include "game/presentation/scroll_rect_auto_adsorption.h"
 #include "game/shell/config.h"
 #include "game/shell/round.h"
 #include "game/shell/save_manager.h"
@@ -158,6 +159,7 @@ void StoreManager::StartStore() {
     CreateSkinRectangle(playerUsingStoreItem, StoreItemState::Using);
     for (const StoreItem& item : playerOwnStoreItems) CreateSkinRectangle(item, StoreItemState::Having);
     for (const StoreItem& item : notPlayerOwnStoreItems) CreateSkinRectangle(item, StoreItemState::NotHaving);
+    InitPagedScrollView();
 }
 
 void StoreManager::CreateSkinRectangle(const StoreItem& storeItem, StoreItemState storeItemState) {
@@ -357,6 +359,21 @@ void StoreManager::Sort(SortMode sortMode) {
         tile->setParent(storeItemBox.get(), true);
     }
     ClickSelectedTile();
+    InitPagedScrollView();
+}
+
+void StoreManager::InitPagedScrollView() {
+    auto* pager = world().findObjectOfType<ScrollRect_AutoAdsorption>();
+    if (!pager) return;
+    // The page count is the scene's setting, not the catalogue's: a catalogue that outgrows it
+    // leaves hats no drag can reach, so it is said here rather than found by a player.
+    const std::size_t boxes = rowBoxes_;
+    if (static_cast<std::size_t>(std::max(pager->totalPage, 0)) != boxes)
+        ff::log::error("StoreManager on '{}': the paged view on '{}' has totalPage {} but the store fills {} row "
+                       "box{} of {} hats; set totalPage to {} in the scene",
+                       gameObject().name(), pager->gameObject().name(), pager->totalPage, boxes,
+                       boxes == 1 ? "" : "es", kTilesPerRowBox, boxes);
+    pager->Init();
 }
 
 void StoreManager::ShowOnlyPreviewHat(const std::string& name) {
@@ -374,6 +391,7 @@ ff::GameObject* StoreManager::NewRowBox() {
                        "into the row container", gameObject().name());
         return &commodityLine->gameObject();
     }
+    ++rowBoxes_;
     return &ff::instantiate(world(), *storeItemBoxTemplate.get(), &commodityLine->gameObject());
 }
 
@@ -381,6 +399,7 @@ void StoreManager::DestroyRowBoxes() {
     ff::GameObject& line = commodityLine->gameObject();
     for (ff::ContentSizeFitter* fitter : line.getComponentsInChildren<ff::ContentSizeFitter>(true))
         if (fitter->gameObject().name() != line.name()) world().destroy(fitter->gameObject());
+    rowBoxes_ = 0;
 }
 
 void StoreManager::ClickSelectedTile() {

@@ -82,8 +82,12 @@ private:
     ff::GameObject* NewRowBox();
     void DestroyRowBoxes();
     void ClickSelectedTile();
+    // Lays the scene's paged scroll view out again for the row boxes and returns it to page 1.
+    void InitPagedScrollView();
     void HideActionButtons();
     void RefreshCoins();
+
+    std::size_t rowBoxes_ = 0;  // made since the last were destroyed
 };
 
 }  // namespace fivefold

@@ -261,6 +261,22 @@ TEST_F(ShippedData, TheStorePreviewHasOneHiddenHatPerCatalogueItemNamedLikeIt) {
     EXPECT_EQ(hats, catalogue);
 }
 
+// The store's pages are a setting of its view, not counted from the catalogue: a catalogue
+// that outgrows them would leave hats no drag reaches.
+TEST_F(ShippedData, TheStoreHasAPageForEveryRowBoxTheCatalogueFills) {
+    const auto boot = load<ff::SceneData>("Boot");
+    ASSERT_TRUE(boot);
+    const ff::ObjectDesc* pages = findNamed(boot->roots, "Store Tiles");
+    ASSERT_TRUE(pages);
+    const ff::ComponentDesc* pager = componentOf(*pages, "ScrollRect_AutoAdsorption");
+    ASSERT_TRUE(pager) << "data/scenes/boot.json: \"Store Tiles\" has no paged view";
+    const std::size_t hats = load<fivefold::StoreItemListSO>("Hats")->storeItemHome.at(0).storeItemList.size();
+    const std::size_t rowBoxes = (hats + 5) / 6;
+    EXPECT_EQ(pager->fields.value("totalPage", 0), static_cast<int>(rowBoxes))
+        << "data/scenes/boot.json: the store's totalPage must be the " << rowBoxes
+        << " row boxes of six that the " << hats << " hats of data/store/hats.json fill";
+}
+
 TEST_F(ShippedData, EachGameSceneHasOneCountdownShownOnTheCanvasAndItsOwnCameraAndLight) {
     const auto boot = load<ff::SceneData>("Boot");
     ASSERT_TRUE(boot);

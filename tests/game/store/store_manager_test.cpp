@@ -5,6 +5,9 @@
 #include "game/store/store_manager.h"
 
 #include "engine/ui/layout.h"
+#include "engine/ui/rect.h"
+#include "engine/ui/scroll_view.h"
+#include "game/presentation/scroll_rect_auto_adsorption.h"
 #include "game/shell/config.h"
 #include "game/store/skin_manager.h"
 #include "tests/support/shell_world.h"
@@ -359,6 +362,36 @@ TEST_F(StoreManagerTest, BackHidesTheActionButtonsAndTheView) {
     advance(1.0);
     EXPECT_TRUE(shownButtons().empty());
     EXPECT_FALSE(active("View - Store"));
+}
+
+// The scene's paged view is laid out for the row boxes at every opening and re-ordering, back
+// on page 1; a page count that does not match the row boxes the catalogue fills is reported,
+// since the hats past the last page could never be reached.
+TEST_F(StoreManagerTest, ThePagedViewIsLaidOutAtEachOpeningAndAWrongPageCountIsReported) {
+    ff::GameObject& pages = world->createObject("Store Pages");
+    pages.addComponent<ff::UiRect>();
+    ff::GameObject& content = world->createObject("Store Pages Content", &pages);
+    content.addComponent<ff::UiRect>();
+    content.addComponent<ff::GridLayout>();
+    pages.addComponent<ff::ScrollView>().content = ff::Ref<ff::UiRect>(content.getComponent<ff::UiRect>());
+    auto& pager = pages.addComponent<fivefold::ScrollRect_AutoAdsorption>();
+
+    pager.totalPage = 2;
+    openStore();
+    EXPECT_EQ(logged("has totalPage 2 but the store fills 3 row boxes of 6 hats; set totalPage to 3").size(), 1u);
+
+    pager.totalPage = 3;
+    pager.curPage = 3;
+    openStore();
+    EXPECT_EQ(pager.curPage, 1);
+    EXPECT_EQ(pager.eachPageNormalizedPos, (std::vector<float>{0.0f, 0.5f, 1.0f}));
+    EXPECT_EQ(logged("has totalPage 3").size(), 0u);
+    pager.curPage = 2;
+    saved().SetPlayerMoney(1000);
+    choose("hat_cap");
+    press("UIButton - Buy");
+    EXPECT_EQ(pager.curPage, 1) << "re-ordering lays the pages out again";
+    EXPECT_EQ(logged("has totalPage 3").size(), 0u);
 }
 
 }  // namespace store_manager_test
