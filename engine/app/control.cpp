@@ -220,7 +220,17 @@ json ControlInterface::runFrames(std::uint64_t count) {
 
 json ControlInterface::object(const CommandArgs& a) {
     const std::string name = a.string("name");
-    const std::vector<GameObject*> all = app_.world().findAll(name, true);
+    std::vector<GameObject*> all = app_.world().findAll(name, true);
+    if (a.has("under")) {
+        // Among objects of one name (a hat on every character), the one below a given object.
+        const std::string under = a.string("under");
+        std::erase_if(all, [&](const GameObject* o) {
+            for (const GameObject* up = o->parent(); up; up = up->parent())
+                if (up->name() == under) return false;
+            return true;
+        });
+        if (all.empty()) throw CommandError("no object named \"" + name + "\" below one named \"" + under + "\"");
+    }
     if (all.empty()) throw CommandError("no object named \"" + name + "\"");
     const GameObject& o = *all.front();
     const glm::quat r = o.transform().rotation();
