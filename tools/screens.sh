@@ -9,7 +9,8 @@
 # agent won; the bridge's start screen, the hint, two rows crossed, a runner breaking through a
 # pane, the victory popup and the card flip's start screen after it; a lost crossing under the
 # fall camera and its defeat popup; the card flip's aim, its swing, a loss and its defeat
-# popup. FIVEFOLD_EXE picks another build of the game; SEED another seed (3 by default).
+# popup; the hat store's first page, a hat chosen, bought and worn, and its second page.
+# FIVEFOLD_EXE picks another build of the game; SEED another seed (3 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${FIVEFOLD_EXE:-}
@@ -274,5 +275,32 @@ shot 30-card-flip-loss
 shown "UIPopup - Defeat"
 settle 40
 shot 31-card-flip-defeat-popup
+end_game
+# The hat store with coins to spend: its first page, a hat chosen with its price on Buy, the
+# hat bought and put on (the gold card first), the second page after a swipe.
+start_game --save "$out/store.db"
+ask '{"cmd":"save","key":"PlayerMoney","set":500}'
+scene_is WoodenMan
+shown "View - Main Menu"
+settle 30
+ask '{"cmd":"click","name":"UIButton - Store_1"}'
+settle 30
+shot 33-store
+ask '{"cmd":"click","name":"hat_cap"}'
+settle 5
+shot 34-store-hat-chosen
+ask '{"cmd":"click","name":"UIButton - Buy"}'
+settle 2
+ask '{"cmd":"click","name":"UIButton - Use"}'
+settle 30
+shot 35-store-hat-worn
+ask '{"cmd":"pointer","action":"down","x":450,"y":300}'
+for x in 410 370 330 290 250 210 170 130; do
+  ask "{\"cmd\":\"pointer\",\"action\":\"move\",\"x\":$x,\"y\":300}"
+  settle 1
+done
+ask '{"cmd":"pointer","action":"up","x":130,"y":300}'
+settle 40
+shot 36-store-second-page
 end_game
 echo "screens: done; the game's log is $out/game.log"
