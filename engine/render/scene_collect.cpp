@@ -99,9 +99,10 @@ std::optional<glm::ivec4> pixelRect(const glm::vec4& rect, glm::vec2 screenSize)
     if (!std::isfinite(rect.x) || !std::isfinite(rect.y) || !std::isfinite(rect.z) ||
         !std::isfinite(rect.w))
         return std::nullopt;
-    const glm::vec2 lo = glm::clamp(glm::round(glm::vec2(rect) * screenSize), glm::vec2(0.0f), screenSize);
-    const glm::vec2 hi = glm::clamp(glm::round((glm::vec2(rect) + glm::vec2(rect.z, rect.w)) * screenSize),
-                                    lo, screenSize);
+    const glm::vec2 lo =
+        glm::clamp(glm::round(glm::vec2(rect) * screenSize), glm::vec2(0.0f), screenSize);
+    const glm::vec2 hi = glm::clamp(
+        glm::round((glm::vec2(rect) + glm::vec2(rect.z, rect.w)) * screenSize), lo, screenSize);
     if (hi.x - lo.x < 1.0f || hi.y - lo.y < 1.0f) return std::nullopt;
     return glm::ivec4(glm::ivec2(lo), glm::ivec2(hi - lo));
 }

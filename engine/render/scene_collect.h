@@ -67,7 +67,7 @@ struct LightFrame {
 // An overlay camera's share of the frame, drawn over the UI into its viewport.
 struct OverlayFrame {
     CameraFrame camera;
-    LightFrame light;  // the sun's or a key light; never shadows
+    LightFrame light;        // the sun's or a key light; never shadows
     glm::ivec4 viewport{0};  // pixels: x, y from the bottom left, width, height
     std::vector<DrawBatch> opaque;
     std::vector<DrawBatch> transparent;

@@ -46,7 +46,8 @@ namespace {
 // A rect as fractions of the screen: inside it, with some area. The slack lets fractions that
 // add up to one in decimal pass in floats.
 struct ScreenRect {
-    const char* expected = "[x, y, width, height] fractions of the screen, inside 0..1, with width and height above 0";
+    const char* expected =
+        "[x, y, width, height] fractions of the screen, inside 0..1, with width and height above 0";
     bool accepts(const glm::vec4& r) const {
         constexpr float kSlack = 1e-5f;
         return r.x >= 0.0f && r.y >= 0.0f && r.z > 0.0f && r.w > 0.0f &&

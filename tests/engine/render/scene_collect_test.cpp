@@ -243,8 +243,7 @@ TEST(RenderOverlay, TakesTheMeshesUnderItsSubjectFromTheMainView) {
     EXPECT_TRUE(o.transparent.empty());
     // 270 x 480 halved: x from 135, y from 240 (the bottom left), 135 by 240 pixels.
     EXPECT_EQ(o.viewport, glm::ivec4(135, 240, 135, 240));
-    const glm::mat4 seen =
-        p.overlay->projectionMatrix(135.0f / 240.0f) * p.overlay->viewMatrix();
+    const glm::mat4 seen = p.overlay->projectionMatrix(135.0f / 240.0f) * p.overlay->viewMatrix();
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) EXPECT_NEAR(o.camera.viewProjection[c][r], seen[c][r], 1e-5f);
     // The scene's sun lights the preview, but casts no shadows there.
@@ -287,7 +286,10 @@ TEST(RenderOverlay, DrawsNothingUnlessLive) {
         {"subject inactive", [](Preview& p) { p.subject->setActive(false); }, 1},
         {"subject removed", [](Preview& p) { p.world.destroyImmediate(*p.subject); }, 1},
         {"viewport without a pixel",
-         [](Preview& p) { p.overlay->viewport = {0.5f, 0.5f, 0.001f, 0.5f}; }, 1},
+         [](Preview& p) {
+             p.overlay->viewport = {0.5f, 0.5f, 0.001f, 0.5f};
+         },
+         1},
         {"viewport not a number", [](Preview& p) { p.overlay->viewport.x = NAN; }, 1},
     };
     for (const Case& c : cases) {
