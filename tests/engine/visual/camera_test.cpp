@@ -206,6 +206,33 @@ TEST(CameraFields, SceneDataSetsTheRegisteredFields) {
 
 }  // namespace
 
+// An overlay's subject is an object the same file declares, bound when the file is spawned.
+TEST(CameraFields, TheSubjectNamesAnObjectOfTheFile) {
+    ff::TypeRegistry types;
+    ff::registerVisualComponents(types);
+    const ff::ComponentType* type = types.componentByName("Camera");
+    ASSERT_NE(type, nullptr);
+    ff::World world;
+    ff::GameObject& preview = world.createObject("Preview");
+    const ff::ObjectTable objects{{"preview", ff::DeclaredObject{&preview, {}}}};
+    ff::FieldContext ctx("scene.json", ff::FieldContext::Pass::Bind);
+    ctx.setObjects(&objects);
+    ff::Camera cam;
+    ff::readFields<ff::Component>(cam, type->fields,
+                                  nlohmann::json::parse(R"({"subject": {"object": "preview"}})"),
+                                  "Camera", ctx);
+    EXPECT_EQ(cam.subject.get(), &preview);
+    try {
+        ff::readFields<ff::Component>(cam, type->fields,
+                                      nlohmann::json::parse(R"({"subject": {"object": "hat"}})"),
+                                      "Camera", ctx);
+        FAIL() << "a subject the file does not declare was accepted";
+    } catch (const ff::DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("/subject"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("hat"), std::string::npos) << e.what();
+    }
+}
+
 // A projection cannot be made from these: each is refused where it stands.
 TEST(CameraFields, ValuesNoProjectionCanUseAreRefusedNamingTheField) {
     ff::TypeRegistry types;
