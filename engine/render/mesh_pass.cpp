@@ -179,9 +179,8 @@ void MeshPass::renderShadows(const SceneFrame& frame, RenderStats& stats) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void MeshPass::setLitUniforms(const LitProgram& lit, const SceneFrame& frame) {
-    const CameraFrame& cam = frame.camera;
-    const LightFrame& light = frame.light;
+void MeshPass::setLitUniforms(const LitProgram& lit, const CameraFrame& cam,
+                              const LightFrame& light) {
     glUseProgram(lit.program.id());
     glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, glm::value_ptr(cam.viewProjection));
     glUniform3fv(lit.toLight, 1, glm::value_ptr(light.toLight));
@@ -208,10 +207,11 @@ void MeshPass::setLitUniforms(const LitProgram& lit, const SceneFrame& frame) {
 }
 
 // Opaque batches come untextured first (see SceneCollector), so the program seldom changes.
-void MeshPass::drawLit(const SceneFrame& frame, const std::vector<DrawBatch>& batches,
-                       SpriteTextures& textures, RenderStats& stats) {
-    setLitUniforms(plain_, frame);
-    setLitUniforms(textured_, frame);
+void MeshPass::drawLit(const CameraFrame& camera, const LightFrame& light,
+                       const std::vector<DrawBatch>& batches, SpriteTextures& textures,
+                       RenderStats& stats) {
+    setLitUniforms(plain_, camera, light);
+    setLitUniforms(textured_, camera, light);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_.id());
     GLuint current = 0;
@@ -224,8 +224,10 @@ void MeshPass::drawLit(const SceneFrame& frame, const std::vector<DrawBatch>& ba
     glBindVertexArray(0);
 }
 
-void MeshPass::renderOpaque(const SceneFrame& frame, SpriteTextures& textures, RenderStats& stats) {
-    if (frame.opaque.empty()) return;
+void MeshPass::renderOpaque(const CameraFrame& camera, const LightFrame& light,
+                            const std::vector<DrawBatch>& batches, SpriteTextures& textures,
+                            RenderStats& stats) {
+    if (batches.empty()) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -233,12 +235,13 @@ void MeshPass::renderOpaque(const SceneFrame& frame, SpriteTextures& textures, R
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);  // see Mesh: outward-facing triangles are clockwise in this frame
     glCullFace(GL_BACK);
-    drawLit(frame, frame.opaque, textures, stats);
+    drawLit(camera, light, batches, textures, stats);
 }
 
-void MeshPass::renderTransparent(const SceneFrame& frame, SpriteTextures& textures,
+void MeshPass::renderTransparent(const CameraFrame& camera, const LightFrame& light,
+                                 const std::vector<DrawBatch>& batches, SpriteTextures& textures,
                                  RenderStats& stats) {
-    if (frame.transparent.empty()) return;
+    if (batches.empty()) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_FALSE);
@@ -247,7 +250,7 @@ void MeshPass::renderTransparent(const SceneFrame& frame, SpriteTextures& textur
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    drawLit(frame, frame.transparent, textures, stats);
+    drawLit(camera, light, batches, textures, stats);
     glDepthMask(GL_TRUE);
 }
 

@@ -24,9 +24,14 @@ public:
     void upload(const SceneFrame& frame);
     // The casters into the shadow map; leaves the shadow framebuffer bound.
     void renderShadows(const SceneFrame& frame, RenderStats& stats);
-    // Into the bound framebuffer, with its depth buffer.
-    void renderOpaque(const SceneFrame& frame, SpriteTextures& textures, RenderStats& stats);
-    void renderTransparent(const SceneFrame& frame, SpriteTextures& textures, RenderStats& stats);
+    // One view's batches (the main camera's or an overlay's) into the bound framebuffer, with
+    // its depth buffer.
+    void renderOpaque(const CameraFrame& camera, const LightFrame& light,
+                      const std::vector<DrawBatch>& batches, SpriteTextures& textures,
+                      RenderStats& stats);
+    void renderTransparent(const CameraFrame& camera, const LightFrame& light,
+                           const std::vector<DrawBatch>& batches, SpriteTextures& textures,
+                           RenderStats& stats);
 
 private:
     struct GpuMesh {
@@ -50,9 +55,10 @@ private:
 
     GpuMesh uploadMesh(PrimitiveShape shape, MeshDetail detail);
     void pointInstances(std::size_t first);
-    void setLitUniforms(const LitProgram& lit, const SceneFrame& frame);
-    void drawLit(const SceneFrame& frame, const std::vector<DrawBatch>& batches,
-                 SpriteTextures& textures, RenderStats& stats);
+    void setLitUniforms(const LitProgram& lit, const CameraFrame& cam, const LightFrame& light);
+    void drawLit(const CameraFrame& camera, const LightFrame& light,
+                 const std::vector<DrawBatch>& batches, SpriteTextures& textures,
+                 RenderStats& stats);
     // Textures are bound only when given (the shadow pass needs none).
     void draw(const GpuMesh& mesh, const DrawBatch& batch, SpriteTextures* textures, int& counter,
               RenderStats& stats);

@@ -1,6 +1,7 @@
 // The frame: scene gathering, the shadow map, opaque meshes, the background where they left
 // it uncovered (sky gradient or clear colour), transparent meshes, particles, their edges
-// smoothed on the way to the back buffer when anti-aliasing is on, then the UI.
+// smoothed on the way to the back buffer when anti-aliasing is on, then the UI, then each
+// overlay camera's meshes in its viewport over the UI.
 #include "engine/render/renderer.h"
 
 #include <cstring>
@@ -58,6 +59,21 @@ struct Renderer::Impl {
         ++stats.drawCalls;
     }
 
+    // Straight into the back buffer over the UI: the viewport's depth starts afresh and its
+    // colour stays, so the UI shows around and behind what the overlay draws.
+    void drawOverlay(const OverlayFrame& overlay) {
+        const glm::ivec4& v = overlay.viewport;
+        glViewport(v.x, v.y, v.z, v.w);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(v.x, v.y, v.z, v.w);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        meshes.renderOpaque(overlay.camera, overlay.light, overlay.opaque, sprites, stats);
+        meshes.renderTransparent(overlay.camera, overlay.light, overlay.transparent, sprites,
+                                 stats);
+        glDisable(GL_SCISSOR_TEST);
+    }
+
     std::optional<SceneTarget> target;  // none: the scene goes straight to the back buffer
     SceneCollector collector;
     SpriteTextures sprites;
@@ -108,9 +124,10 @@ void Renderer::renderFrame(const World& world, const UiDrawList& ui) {
     }
     r.clear(frame);
     if (frame.hasCamera) {
-        r.meshes.renderOpaque(frame, r.sprites, r.stats);
+        r.meshes.renderOpaque(frame.camera, frame.light, frame.opaque, r.sprites, r.stats);
         r.drawSky(frame);
-        r.meshes.renderTransparent(frame, r.sprites, r.stats);
+        r.meshes.renderTransparent(frame.camera, frame.light, frame.transparent, r.sprites,
+                                   r.stats);
         r.particlePass.render(r.particles, frame.camera, r.stats);
     }
     r.particles.clear();
@@ -119,6 +136,8 @@ void Renderer::renderFrame(const World& world, const UiDrawList& ui) {
         ++r.stats.drawCalls;
     }
     r.ui.render(ui, size_, r.sprites, r.stats);
+    for (const OverlayFrame& overlay : frame.overlays) r.drawOverlay(overlay);
+    glViewport(0, 0, size_.x, size_.y);
 }
 
 Image Renderer::screenshot() const {

@@ -1,6 +1,7 @@
 // The renderer: draws a world through its main camera, lit by its sun with shadows, then the
-// particles emitters handed in and the UI on top, into the window's back buffer. Needs a
-// current OpenGL 3.3 core or ES 3.0 context (with a depth buffer) for its whole life.
+// particles emitters handed in, the UI on top and the overlay cameras' meshes over the UI, into
+// the window's back buffer. Needs a current OpenGL 3.3 core or ES 3.0 context (with a depth
+// buffer) for its whole life.
 #pragma once
 
 #include <glm/vec2.hpp>

@@ -76,6 +76,37 @@ void extend(Bounds& b, bool& empty, const glm::vec3& lo, const glm::vec3& hi) {
     empty = false;
 }
 
+LightFrame sunLight(const DirectionalLight& sun) {
+    LightFrame light;
+    light.toLight = -glm::normalize(sun.transform().forward());
+    light.color = sun.color * sun.intensity;
+    light.ambient = sun.ambientColor;
+    return light;
+}
+
+// For an overlay in a scene without a sun: from above, in front and to the left of its camera,
+// so whatever it shows is lit from where it is seen.
+LightFrame keyLight(const CameraFrame& camera) {
+    LightFrame light;
+    light.toLight = glm::normalize(camera.up - camera.forward * 0.8f - camera.right * 0.5f);
+    light.color = glm::vec3(0.9f);
+    light.ambient = glm::vec3(0.5f);
+    return light;
+}
+
+// A rect in fractions of the screen as whole pixels, cut to the screen; none without a pixel.
+std::optional<glm::ivec4> pixelRect(const glm::vec4& rect, glm::vec2 screenSize) {
+    if (!std::isfinite(rect.x) || !std::isfinite(rect.y) || !std::isfinite(rect.z) ||
+        !std::isfinite(rect.w))
+        return std::nullopt;
+    const glm::vec2 lo =
+        glm::clamp(glm::round(glm::vec2(rect) * screenSize), glm::vec2(0.0f), screenSize);
+    const glm::vec2 hi = glm::clamp(
+        glm::round((glm::vec2(rect) + glm::vec2(rect.z, rect.w)) * screenSize), lo, screenSize);
+    if (hi.x - lo.x < 1.0f || hi.y - lo.y < 1.0f) return std::nullopt;
+    return glm::ivec4(glm::ivec2(lo), glm::ivec2(hi - lo));
+}
+
 }  // namespace
 
 std::optional<glm::mat4> fitShadow(const glm::vec3& lightDirection,
@@ -160,15 +191,56 @@ CameraFrame SceneCollector::readCamera(const Camera& camera, glm::vec2 screenSiz
     return cam;
 }
 
-// Every drawable mesh becomes an instance; the ones in view are queued opaque or transparent,
-// the casters kept for the shadow pass. Returns the bounds of them all.
+// The live overlays: enabled, with an active subject. One whose viewport holds no pixel still
+// keeps its subject out of the main view, but draws nothing.
+void SceneCollector::findOverlays(const World& world, glm::vec2 screenSize) {
+    subjects_.clear();
+    for (const Camera* camera : world.findObjectsOfType<Camera>()) {
+        if (!camera->overlay || !camera->enabled()) continue;
+        const GameObject* subject = camera->subject.get();
+        if (!subject || !subject->activeInHierarchy()) continue;
+        const std::optional<glm::ivec4> viewport = pixelRect(camera->viewport, screenSize);
+        if (!viewport) {
+            subjects_.push_back({subject, kHidden});
+            continue;
+        }
+        subjects_.push_back({subject, static_cast<int>(frame_.overlays.size())});
+        OverlayFrame& overlay = frame_.overlays.emplace_back();
+        overlay.camera = readCamera(*camera, glm::vec2(viewport->z, viewport->w));
+        overlay.viewport = *viewport;
+    }
+    overlayQueues_.resize(frame_.overlays.size());
+    for (Queued& q : overlayQueues_) {
+        q.opaque.clear();
+        q.transparent.clear();
+    }
+}
+
+// The overlay whose subject is the object or its nearest ancestor among subjects: its index,
+// kHidden when it draws nothing, kMain when no subject holds the object.
+int SceneCollector::overlayHolding(const GameObject& object) const {
+    if (subjects_.empty()) return kMain;
+    for (const GameObject* o = &object; o; o = o->parent())
+        for (const Subject& s : subjects_)
+            if (s.object == o) return s.overlay;
+    return kMain;
+}
+
+// Every drawable mesh becomes an instance; the ones in view are queued opaque or transparent
+// for the main camera or the overlay holding them. The main view's casters are kept for the
+// shadow pass. Returns the bounds of the main view's meshes.
 Bounds SceneCollector::gatherMeshes(const World& world) {
     const CameraFrame& cam = frame_.camera;
-    const auto planes = frustumPlanes(cam.viewProjection);
+    const auto mainPlanes = frustumPlanes(cam.viewProjection);
+    std::vector<std::array<Plane, 6>> overlayPlanes;
+    for (const OverlayFrame& o : frame_.overlays)
+        overlayPlanes.push_back(frustumPlanes(o.camera.viewProjection));
     Bounds scene;
     bool empty = true;
     for (const MeshRenderer* mesh : world.findObjectsOfType<MeshRenderer>()) {
         if (!mesh->enabled()) continue;
+        const int overlay = overlayHolding(mesh->gameObject());
+        if (overlay == kHidden || (overlay == kMain && !frame_.hasCamera)) continue;
         const glm::mat4 model = mesh->modelMatrix();
         const glm::mat3 linear(model);
         const glm::vec3 centre(model[3]);
@@ -178,26 +250,44 @@ Bounds SceneCollector::gatherMeshes(const World& world) {
         const float scale =
             std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
         const float radius = primitiveBoundingRadius(mesh->shape) * scale;
-        extend(scene, empty, centre - radius, centre + radius);
 
         const std::size_t index = scratch_.size();
         scratch_.push_back(
             {model, glm::transpose(glm::inverse(linear)), mesh->color, mesh->emission});
-        if (mesh->castShadows) casters_.push_back({mesh->shape, centre, radius, index});
+        if (overlay == kMain) {
+            extend(scene, empty, centre - radius, centre + radius);
+            if (mesh->castShadows) casters_.push_back({mesh->shape, centre, radius, index});
+        }
+        const auto& planes = overlay == kMain ? mainPlanes : overlayPlanes[overlay];
         if (!sphereVisible(planes, centre, radius)) continue;
+        const CameraFrame& eye = overlay == kMain ? cam : frame_.overlays[overlay].camera;
         const Item item{mesh->shape, sprite(mesh->texture),
-                        glm::dot(centre - cam.position, cam.forward), index};
-        (mesh->transparent ? transparent_ : opaque_).push_back(item);
+                        glm::dot(centre - eye.position, eye.forward), index};
+        Queued& queue = overlay == kMain ? main_ : overlayQueues_[overlay];
+        (mesh->transparent ? queue.transparent : queue.opaque).push_back(item);
     }
     return scene;
 }
 
-void SceneCollector::light(const World& world, const Bounds& scene) {
-    const DirectionalLight* sun = DirectionalLight::main(world);
+// Untextured first (they share a shader), and near to far within a batch, so the depth test
+// spares hidden pixels their shading; transparent ones far to near.
+void SceneCollector::sortAndBatch(Queued& queued, std::vector<DrawBatch>& opaque,
+                                  std::vector<DrawBatch>& transparent) {
+    std::sort(queued.opaque.begin(), queued.opaque.end(), [](const Item& a, const Item& b) {
+        if ((a.texture != nullptr) != (b.texture != nullptr)) return a.texture == nullptr;
+        if (a.shape != b.shape) return a.shape < b.shape;
+        if (a.texture != b.texture) return std::less<const Sprite*>()(a.texture, b.texture);
+        return a.depth < b.depth;
+    });
+    std::stable_sort(queued.transparent.begin(), queued.transparent.end(),
+                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    batch(queued.opaque, opaque);
+    batch(queued.transparent, transparent);
+}
+
+void SceneCollector::light(const DirectionalLight* sun, const Bounds& scene) {
     if (!sun) return;
-    frame_.light.toLight = -glm::normalize(sun->transform().forward());
-    frame_.light.color = sun->color * sun->intensity;
-    frame_.light.ambient = sun->ambientColor;
+    frame_.light = sunLight(*sun);
     if (!sun->shadows || casters_.empty()) return;
     frame_.light.shadowViewProjection = fitShadow(
         -frame_.light.toLight, shadowedCorners(frame_.camera.viewProjection, frame_.camera), scene);
@@ -209,10 +299,11 @@ const SceneFrame& SceneCollector::collect(const World& world, glm::vec2 screenSi
     frame_.opaque.clear();
     frame_.transparent.clear();
     frame_.casters.clear();
+    frame_.overlays.clear();
     frame_.light = LightFrame{};
     scratch_.clear();
-    opaque_.clear();
-    transparent_.clear();
+    main_.opaque.clear();
+    main_.transparent.clear();
     casters_.clear();
     shadowed_.clear();
     sprites_ = world.findService<SpriteLibrary>();
@@ -220,22 +311,18 @@ const SceneFrame& SceneCollector::collect(const World& world, glm::vec2 screenSi
     const Camera* camera = Camera::main(world);
     frame_.hasCamera = camera != nullptr;
     frame_.camera = camera ? readCamera(*camera, screenSize) : CameraFrame{};
-    if (!camera) return frame_;
+    findOverlays(world, screenSize);
+    if (!camera && frame_.overlays.empty()) return frame_;
     const Bounds scene = gatherMeshes(world);
 
-    // Untextured first (they share a shader), and near to far within a batch, so the depth
-    // test spares hidden pixels their shading.
-    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
-        if ((a.texture != nullptr) != (b.texture != nullptr)) return a.texture == nullptr;
-        if (a.shape != b.shape) return a.shape < b.shape;
-        if (a.texture != b.texture) return std::less<const Sprite*>()(a.texture, b.texture);
-        return a.depth < b.depth;
-    });
-    std::stable_sort(transparent_.begin(), transparent_.end(),
-                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
-    batch(opaque_, frame_.opaque);
-    batch(transparent_, frame_.transparent);
-    light(world, scene);
+    sortAndBatch(main_, frame_.opaque, frame_.transparent);
+    const DirectionalLight* sun = DirectionalLight::main(world);
+    for (std::size_t i = 0; i < frame_.overlays.size(); ++i) {
+        OverlayFrame& overlay = frame_.overlays[i];
+        sortAndBatch(overlayQueues_[i], overlay.opaque, overlay.transparent);
+        overlay.light = sun ? sunLight(*sun) : keyLight(overlay.camera);
+    }
+    if (camera) light(sun, scene);
     return frame_;
 }
 

@@ -1,6 +1,7 @@
 // What one frame draws, gathered from the world without any graphics calls: the main camera,
 // the sun and its shadow projection, and the visible meshes as per-instance records grouped
-// into draw batches (opaque by shape and texture, transparent from far to near).
+// into draw batches (opaque by shape and texture, transparent from far to near); then each
+// overlay camera with the meshes under its subject, which the main view leaves out.
 #pragma once
 
 #include <array>
@@ -15,6 +16,8 @@
 
 namespace ff {
 
+class DirectionalLight;
+class GameObject;
 struct Sprite;
 class SpriteLibrary;
 class World;
@@ -61,6 +64,15 @@ struct LightFrame {
     std::optional<glm::mat4> shadowViewProjection;
 };
 
+// An overlay camera's share of the frame, drawn over the UI into its viewport.
+struct OverlayFrame {
+    CameraFrame camera;
+    LightFrame light;        // the sun's or a key light; never shadows
+    glm::ivec4 viewport{0};  // pixels: x, y from the bottom left, width, height
+    std::vector<DrawBatch> opaque;
+    std::vector<DrawBatch> transparent;
+};
+
 struct SceneFrame {
     bool hasCamera = false;
     CameraFrame camera;
@@ -69,6 +81,7 @@ struct SceneFrame {
     std::vector<DrawBatch> opaque;
     std::vector<DrawBatch> transparent;
     std::vector<DrawBatch> casters;  // shadow casters, by shape
+    std::vector<OverlayFrame> overlays;  // in lookup order; they share the instances above
 };
 
 struct Bounds {
@@ -98,6 +111,10 @@ private:
         float depth;
         std::size_t instance;
     };
+    // One view's meshes in view, before sorting.
+    struct Queued {
+        std::vector<Item> opaque, transparent;
+    };
     struct Caster {
         PrimitiveShape shape;
         glm::vec3 centre;
@@ -105,8 +122,12 @@ private:
         std::size_t instance;
     };
     static CameraFrame readCamera(const Camera& camera, glm::vec2 screenSize);
+    void findOverlays(const World& world, glm::vec2 screenSize);
+    int overlayHolding(const GameObject& object) const;
     Bounds gatherMeshes(const World& world);
-    void light(const World& world, const Bounds& scene);
+    void sortAndBatch(Queued& queued, std::vector<DrawBatch>& opaque,
+                      std::vector<DrawBatch>& transparent);
+    void light(const DirectionalLight* sun, const Bounds& scene);
     const Sprite* sprite(const std::string& name);
     const SpriteLibrary* sprites_ = nullptr;  // the world's, during a collect
     void batch(const std::vector<Item>& items, std::vector<DrawBatch>& out);
@@ -114,7 +135,15 @@ private:
 
     SceneFrame frame_;
     std::vector<MeshInstance> scratch_;
-    std::vector<Item> opaque_, transparent_, shadowed_;
+    Queued main_;
+    std::vector<Queued> overlayQueues_;
+    struct Subject {
+        const GameObject* object;
+        int overlay;  // its index in the frame's overlays, or kHidden
+    };
+    static constexpr int kMain = -1, kHidden = -2;
+    std::vector<Subject> subjects_;
+    std::vector<Item> shadowed_;
     std::vector<Caster> casters_;
     std::set<std::string, std::less<>> missingSprites_;
 };

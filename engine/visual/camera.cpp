@@ -60,7 +60,7 @@ Ray Camera::screenPointToRay(glm::vec2 screen, glm::vec2 screenSize) const {
 
 Camera* Camera::main(const World& world) {
     for (Camera* camera : world.findObjectsOfType<Camera>())
-        if (camera->isMain && camera->enabled()) return camera;
+        if (camera->isMain && !camera->overlay && camera->enabled()) return camera;
     return nullptr;
 }
 

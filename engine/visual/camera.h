@@ -7,6 +7,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/field_types.h"
+#include "engine/scene/handle.h"
 
 namespace ff {
 
@@ -55,6 +56,15 @@ public:
     glm::vec4 fogColor{0.82f, 0.92f, 1.0f, 1.0f};
     float fogStart = 30.0f;
     float fogEnd = 120.0f;
+    // An overlay camera draws only the meshes under its subject, after the UI, into its
+    // viewport over what is already there (depth cleared, colour kept), lit by the scene's sun
+    // without shadows; the main camera and its shadows leave those meshes out. It is never the
+    // main camera and ignores clear and sky. Disabled, or with its subject inactive or gone, it
+    // draws nothing and the main camera sees the subject again.
+    bool overlay = false;
+    // x, y (bottom left), width and height as fractions of the screen; only overlays use it.
+    glm::vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
+    Ref<GameObject> subject;
 
     // Left-handed: view space looks along +z with +y up.
     glm::mat4 viewMatrix() const;
@@ -65,7 +75,8 @@ public:
     // The ray from the near plane through the screen point (pixels, origin bottom left).
     Ray screenPointToRay(glm::vec2 screen, glm::vec2 screenSize) const;
 
-    // The enabled camera on an active object marked isMain, first in lookup order; or none.
+    // The enabled camera on an active object marked isMain and not an overlay, first in lookup
+    // order; or none.
     static Camera* main(const World& world);
 };
 

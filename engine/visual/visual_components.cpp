@@ -41,6 +41,22 @@ DirectionalLight* DirectionalLight::main(const World& world) {
     return nullptr;
 }
 
+namespace {
+
+// A rect as fractions of the screen: inside it, with some area. The slack lets fractions that
+// add up to one in decimal pass in floats.
+struct ScreenRect {
+    const char* expected =
+        "[x, y, width, height] fractions of the screen, inside 0..1, with width and height above 0";
+    bool accepts(const glm::vec4& r) const {
+        constexpr float kSlack = 1e-5f;
+        return r.x >= 0.0f && r.y >= 0.0f && r.z > 0.0f && r.w > 0.0f &&
+               r.x + r.z <= 1.0f + kSlack && r.y + r.w <= 1.0f + kSlack;
+    }
+};
+
+}  // namespace
+
 void registerVisualComponents(TypeRegistry& types) {
     constexpr double kEndless = std::numeric_limits<double>::infinity();
     registerComponent<MeshRenderer>(types, "MeshRenderer")
@@ -66,7 +82,10 @@ void registerVisualComponents(TypeRegistry& types) {
         .field("fog", &Camera::fog)
         .field("fogColor", &Camera::fogColor)
         .field("fogStart", &Camera::fogStart)
-        .field("fogEnd", &Camera::fogEnd);
+        .field("fogEnd", &Camera::fogEnd)
+        .field("overlay", &Camera::overlay)
+        .field("viewport", &Camera::viewport, ScreenRect{})
+        .field("subject", &Camera::subject);
     registerComponent<DirectionalLight>(types, "DirectionalLight")
         .field("color", &DirectionalLight::color)
         .field("intensity", &DirectionalLight::intensity)

@@ -1,7 +1,7 @@
 // Frames drawn for real with the software OpenGL driver on an off-screen surface: a known
 // scene's picture (on desktop GL and on GLES), smoothed edges, transparency, disabled meshes,
-// shadows, particles, UI clipping and fills, sprite refreshes, screenshots as PNG files and
-// the service that renders after the late steps.
+// shadows, particles, UI clipping and fills, sprite refreshes, overlay cameras over the UI,
+// screenshots as PNG files and the service that renders after the late steps.
 #include "tests/support/sprites.h"
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -240,6 +240,123 @@ protected:
     fftest::Offscreen gl{kSize};
     ff::World world;
 };
+
+bool greenish(glm::ivec4 c) {
+    return c.g > 150 && c.r < 60 && c.b < 60;
+}
+
+// The top-right quarter of the screen (in image rows, from the top), where the overlays go.
+bool inPreview(int x, int y) {
+    return x >= kSize.x / 2 && y < kSize.y / 2;
+}
+constexpr glm::ivec2 kPreviewCentre{kSize.x * 3 / 4, kSize.y / 4};
+
+int greenOutsideThePreview(const ff::Image& shot) {
+    int count = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (!inPreview(x, y) && greenish(at(shot, x, y))) ++count;
+    return count;
+}
+
+// A glowing green ball (the subject) at the origin, an overlay camera 2 m before it drawing
+// into the top-right quarter, and a blue UI panel over that quarter.
+struct DrawnPreview {
+    explicit DrawnPreview(ff::World& world) {
+        subject = &world.createObject("Preview");
+        ball = &subject->addComponent<ff::MeshRenderer>();
+        ball->shape = ff::PrimitiveShape::Sphere;
+        ball->color = {0, 0, 0, 1};
+        ball->emission = {0, 1, 0};
+        ff::GameObject& eye = world.createObject("Preview Camera");
+        eye.transform().setPosition({0, 0, -2});
+        eye.transform().lookAt({0, 0, 0});
+        camera = &eye.addComponent<ff::Camera>();
+        camera->overlay = true;
+        camera->viewport = {0.5f, 0.5f, 0.5f, 0.5f};
+        camera->subject = subject;
+        ui.items.push_back(quadItem({kSize.x * 0.75f, kSize.y * 0.75f},
+                                    {kSize.x * 0.5f, kSize.y * 0.5f}, {0, 0, 1, 1}));
+    }
+    ff::GameObject* subject = nullptr;
+    ff::MeshRenderer* ball = nullptr;
+    ff::Camera* camera = nullptr;
+    ff::UiDrawList ui;
+};
+
+class RenderOverlayFrame : public ::testing::TestWithParam<std::tuple<ff::GlApi, bool>> {
+protected:
+    RenderOverlayFrame() { fftest::quietLog(); }
+};
+
+// A red wall just before the main camera is nearer than anything the overlay draws: the
+// overlay's depth must start afresh, on the scene target's frames and on the back buffer's.
+TEST_P(RenderOverlayFrame, DrawsItsSubjectInsideItsViewportOverTheUi) {
+    const auto [api, antiAliasing] = GetParam();
+    ff::RenderSettings settings;
+    settings.antiAliasing = antiAliasing;
+    fftest::Offscreen gl(kSize, api, settings);
+    ff::World world;
+    ff::Camera& main = addCamera(world, {0, 0, -5}, {0, 0, 0});
+    main.clear = ff::CameraClear::Color;
+    ff::MeshRenderer& wall =
+        addMesh(world, ff::PrimitiveShape::Box, {0, 0, -4}, {40, 40, 0.1f}, {0, 0, 0, 1});
+    wall.emission = {1, 0, 0};
+    const DrawnPreview preview(world);
+    gl.renderer.renderFrame(world, preview.ui);
+    const ff::Image shot = gl.renderer.screenshot();
+    EXPECT_TRUE(greenish(at(shot, kPreviewCentre.x, kPreviewCentre.y)));
+    EXPECT_EQ(at(shot, kSize.x / 2 + 4, 4), glm::ivec4(0, 0, 255, 255)) << "the UI around it";
+    EXPECT_EQ(at(shot, kSize.x - 4, kSize.y / 2 - 4), glm::ivec4(0, 0, 255, 255));
+    EXPECT_TRUE(reddish(at(shot, kSize.x / 4, kSize.y * 3 / 4))) << "the wall";
+    EXPECT_EQ(greenOutsideThePreview(shot), 0);
+    EXPECT_EQ(gl.renderer.stats().meshes, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RenderApis, RenderOverlayFrame,
+    ::testing::Values(std::tuple{ff::GlApi::Desktop, true}, std::tuple{ff::GlApi::Desktop, false},
+                      std::tuple{ff::GlApi::Es, true}),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param) == ff::GlApi::Es ? "Es" : "Desktop") +
+               (std::get<1>(info.param) ? "Smoothed" : "Aliased");
+    });
+
+TEST_F(RenderFrame, OverlayTakesItsSubjectFromTheMainViewOnlyWhileLive) {
+    ff::Camera& main = addCamera(world, {0, 0, -5}, {0, 0, 0});
+    main.clear = ff::CameraClear::Color;
+    main.clearColor = {0, 0, 0, 1};
+    DrawnPreview preview(world);  // the ball at the middle of the main view
+    const glm::ivec4 black(0, 0, 0, 255), blue(0, 0, 255, 255);
+
+    ff::Image shot = draw(preview.ui);
+    EXPECT_EQ(centre(shot), black) << "the main camera drew the subject";
+    EXPECT_TRUE(greenish(at(shot, kPreviewCentre.x, kPreviewCentre.y)));
+    EXPECT_EQ(gl.renderer.stats().meshes, 1);
+
+    preview.camera->setEnabled(false);  // the ball is the main view's again, the panel bare
+    shot = draw(preview.ui);
+    EXPECT_TRUE(greenish(centre(shot)));
+    EXPECT_EQ(at(shot, kPreviewCentre.x, kPreviewCentre.y), blue);
+
+    preview.camera->setEnabled(true);
+    preview.subject->setActive(false);
+    shot = draw(preview.ui);
+    EXPECT_EQ(centre(shot), black);
+    EXPECT_EQ(at(shot, kPreviewCentre.x, kPreviewCentre.y), blue);
+    EXPECT_EQ(gl.renderer.stats().meshes, 0);
+}
+
+TEST_F(RenderFrame, OverlayDrawsWithoutAMainCameraLitByAKeyLight) {
+    DrawnPreview preview(world);
+    preview.ball->emission = glm::vec3(0.0f);
+    preview.ball->color = {0, 1, 0, 1};
+    const ff::Image shot = draw(preview.ui);
+    const glm::ivec4 lit = at(shot, kPreviewCentre.x, kPreviewCentre.y);
+    EXPECT_TRUE(greenish(lit)) << lit.r << " " << lit.g << " " << lit.b;
+    EXPECT_EQ(at(shot, kSize.x / 4, kSize.y * 3 / 4), glm::ivec4(0, 0, 0, 255));
+    EXPECT_EQ(greenOutsideThePreview(shot), 0);
+}
 
 TEST_F(RenderFrame, GlassShowsWhatIsBehindIt) {
     addCamera(world, {0, 0, -5}, {0, 0, 0});

@@ -1,9 +1,12 @@
 // Gathering a frame's scene without GL: which meshes are drawn, how they are batched and
-// ordered, and where the sun's shadow projection reaches.
+// ordered, where the sun's shadow projection reaches, and which meshes overlay cameras take
+// from the main view.
 #include "tests/support/sprites.h"
 #include "engine/render/scene_collect.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "engine/render/image.h"
 #include "engine/scene/world.h"
@@ -169,6 +172,177 @@ TEST_F(RenderScene, CastersOutsideTheSunsBoxAreLeftOut) {
     ASSERT_EQ(frame.casters.size(), 1u);
     EXPECT_EQ(frame.casters[0].count, 1u);
     EXPECT_EQ(positionOf(frame.instances[frame.casters[0].first]), glm::vec3(0.0f));
+}
+
+// A main scene (a box at the origin, seen from 10 m back) and a preview: a subject with a mesh
+// of its own and one on a child, seen by an overlay camera in the top-right quarter of the
+// screen.
+struct Preview {
+    // By default the subject stands in the main camera's view and its shadows' reach.
+    explicit Preview(glm::vec3 subjectAt = {2, 0, 0}) : at(subjectAt) {
+        fftest::quietLog();
+        ff::GameObject& eye = world.createObject("Camera");
+        eye.transform().setPosition({0, 0, -10});
+        camera = &eye.addComponent<ff::Camera>();
+        camera->isMain = true;
+        world.createObject("Box").addComponent<ff::MeshRenderer>();
+        subject = &world.createObject("Preview");
+        subject->transform().setPosition(at);
+        subject->addComponent<ff::MeshRenderer>();
+        ff::GameObject& hat = world.createObject("Hat", subject);
+        hat.transform().setLocalPosition({0, 1, 0});
+        hat.addComponent<ff::MeshRenderer>().shape = ff::PrimitiveShape::Sphere;
+        ff::GameObject& overlayEye = world.createObject("Preview Camera");
+        overlayEye.transform().setPosition(at + glm::vec3(0, 0.5f, -4));
+        overlayEye.transform().lookAt(at);
+        overlay = &overlayEye.addComponent<ff::Camera>();
+        overlay->overlay = true;
+        overlay->viewport = {0.5f, 0.5f, 0.5f, 0.5f};
+        overlay->subject = subject;
+    }
+    ff::DirectionalLight& sun() {
+        ff::GameObject& o = world.createObject("Sun");
+        o.transform().setEulerAngles({50, 30, 0});
+        return o.addComponent<ff::DirectionalLight>();
+    }
+    const ff::SceneFrame& collect() { return collector.collect(world, kViewport); }
+
+    glm::vec3 at;
+    ff::World world;
+    ff::Camera* camera = nullptr;
+    ff::GameObject* subject = nullptr;
+    ff::Camera* overlay = nullptr;
+    ff::SceneCollector collector;
+};
+
+std::size_t countOf(const std::vector<ff::DrawBatch>& batches) {
+    std::size_t n = 0;
+    for (const ff::DrawBatch& b : batches) n += b.count;
+    return n;
+}
+
+std::vector<glm::vec3> positions(const std::vector<ff::DrawBatch>& batches,
+                                 const ff::SceneFrame& frame) {
+    std::vector<glm::vec3> out;
+    for (const ff::DrawBatch& b : batches)
+        for (std::size_t i = 0; i < b.count; ++i)
+            out.push_back(glm::vec3(frame.instances[b.first + i].model[3]));
+    return out;
+}
+
+TEST(RenderOverlay, TakesTheMeshesUnderItsSubjectFromTheMainView) {
+    Preview p;
+    p.sun();
+    const ff::SceneFrame& frame = p.collect();
+    EXPECT_EQ(ff::Camera::main(p.world), p.camera);
+    EXPECT_EQ(positions(frame.opaque, frame), std::vector<glm::vec3>{glm::vec3(0.0f)});
+    EXPECT_EQ(positions(frame.casters, frame), std::vector<glm::vec3>{glm::vec3(0.0f)});
+    ASSERT_EQ(frame.overlays.size(), 1u);
+    const ff::OverlayFrame& o = frame.overlays[0];
+    EXPECT_EQ(countOf(o.opaque), 2u);
+    EXPECT_TRUE(o.transparent.empty());
+    // 270 x 480 halved: x from 135, y from 240 (the bottom left), 135 by 240 pixels.
+    EXPECT_EQ(o.viewport, glm::ivec4(135, 240, 135, 240));
+    const glm::mat4 seen = p.overlay->projectionMatrix(135.0f / 240.0f) * p.overlay->viewMatrix();
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_NEAR(o.camera.viewProjection[c][r], seen[c][r], 1e-5f);
+    // The scene's sun lights the preview, but casts no shadows there.
+    EXPECT_EQ(o.light.toLight, frame.light.toLight);
+    EXPECT_EQ(o.light.color, frame.light.color);
+    EXPECT_FALSE(o.light.shadowViewProjection);
+}
+
+TEST(RenderOverlay, KeepsTheMainShadowToTheMainScene) {
+    Preview p({0, 40, 30});  // far off: in the scene's bounds it would deepen the sun's box
+    p.sun();
+    const ff::SceneFrame& withOverlay = p.collect();
+    ASSERT_TRUE(withOverlay.light.shadowViewProjection);
+    const glm::mat4 shadow = *withOverlay.light.shadowViewProjection;
+    EXPECT_EQ(countOf(withOverlay.casters), 1u);
+
+    p.subject->setActive(false);  // as if the preview were not there at all
+    const ff::SceneFrame& alone = p.collect();
+    ASSERT_TRUE(alone.light.shadowViewProjection);
+    EXPECT_EQ(*alone.light.shadowViewProjection, shadow);
+
+    p.subject->setActive(true);
+    p.overlay->setEnabled(false);  // the main view has the subject back
+    const ff::SceneFrame& shared = p.collect();
+    ASSERT_TRUE(shared.light.shadowViewProjection);
+    EXPECT_NE(*shared.light.shadowViewProjection, shadow);
+    EXPECT_EQ(countOf(shared.casters), 3u);
+}
+
+TEST(RenderOverlay, DrawsNothingUnlessLive) {
+    struct Case {
+        const char* what;
+        std::function<void(Preview&)> apply;
+        std::size_t mainMeshes;  // three when the overlay lets the subject's two go
+    };
+    const Case cases[] = {
+        {"disabled", [](Preview& p) { p.overlay->setEnabled(false); }, 3},
+        {"on an inactive object", [](Preview& p) { p.overlay->gameObject().setActive(false); }, 3},
+        {"without a subject", [](Preview& p) { p.overlay->subject = nullptr; }, 3},
+        {"subject inactive", [](Preview& p) { p.subject->setActive(false); }, 1},
+        {"subject removed", [](Preview& p) { p.world.destroyImmediate(*p.subject); }, 1},
+        {"viewport without a pixel",
+         [](Preview& p) {
+             p.overlay->viewport = {0.5f, 0.5f, 0.001f, 0.5f};
+         },
+         1},
+        {"viewport not a number", [](Preview& p) { p.overlay->viewport.x = NAN; }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Preview p;
+        c.apply(p);
+        const ff::SceneFrame& frame = p.collect();
+        EXPECT_TRUE(frame.overlays.empty());
+        EXPECT_EQ(countOf(frame.opaque), c.mainMeshes);
+    }
+}
+
+TEST(RenderOverlay, NeverBecomesMainAndDrawsWithoutOne) {
+    Preview p;
+    p.overlay->isMain = true;
+    p.camera->isMain = false;
+    EXPECT_EQ(ff::Camera::main(p.world), nullptr);
+    const ff::SceneFrame& frame = p.collect();
+    EXPECT_FALSE(frame.hasCamera);
+    EXPECT_TRUE(frame.opaque.empty());
+    ASSERT_EQ(frame.overlays.size(), 1u);
+    EXPECT_EQ(countOf(frame.overlays[0].opaque), 2u);
+    EXPECT_EQ(frame.instances.size(), 2u);  // the main scene's box is not even gathered
+}
+
+TEST(RenderOverlay, WithoutASunAKeyLightShinesFromTheCamerasSide) {
+    Preview p;
+    const ff::SceneFrame& frame = p.collect();
+    ASSERT_EQ(frame.overlays.size(), 1u);
+    const ff::LightFrame& key = frame.overlays[0].light;
+    EXPECT_GT(key.color.r, 0.5f);
+    EXPECT_NEAR(glm::length(key.toLight), 1.0f, 1e-5f);
+    EXPECT_LT(glm::dot(key.toLight, p.overlay->transform().forward()), 0.0f);  // the seen side
+    EXPECT_GT(key.toLight.y, 0.0f);                                            // from above
+    EXPECT_FALSE(key.shadowViewProjection);
+}
+
+TEST(RenderOverlay, TheNearestSubjectUpTheHierarchyTakesTheMesh) {
+    Preview p;
+    ff::GameObject& inner = p.world.createObject("Inner", p.subject);
+    inner.transform().setLocalPosition({0, -1, 0});
+    inner.addComponent<ff::MeshRenderer>();
+    ff::GameObject& eye = p.world.createObject("Inner Camera");
+    eye.transform().setPosition(p.at + glm::vec3(0, -1, -4));
+    ff::Camera& second = eye.addComponent<ff::Camera>();
+    second.overlay = true;
+    second.subject = &inner;
+    const ff::SceneFrame& frame = p.collect();
+    ASSERT_EQ(frame.overlays.size(), 2u);
+    EXPECT_EQ(countOf(frame.overlays[0].opaque), 2u);
+    EXPECT_EQ(positions(frame.overlays[1].opaque, frame),
+              std::vector<glm::vec3>{p.at + glm::vec3(0, -1, 0)});
+    EXPECT_EQ(frame.overlays[1].viewport, glm::ivec4(0, 0, 270, 480));
 }
 
 TEST(RenderShadowFit, CoversWhereTheViewMeetsTheScene) {

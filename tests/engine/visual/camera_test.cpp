@@ -162,6 +162,8 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraMarkedMain) {
     EXPECT_EQ(ff::Camera::main(world), &second);
     unmarked.isMain = true;
     EXPECT_EQ(ff::Camera::main(world), &unmarked);
+    unmarked.overlay = true;  // an overlay draws over the UI, never as the main view
+    EXPECT_EQ(ff::Camera::main(world), &second);
 }
 
 TEST(CameraFields, SceneDataSetsTheRegisteredFields) {
@@ -174,7 +176,8 @@ TEST(CameraFields, SceneDataSetsTheRegisteredFields) {
     ff::readFields<ff::Component>(cam, type->fields, nlohmann::json::parse(R"({
         "projection": "Orthographic", "orthographicSize": 7, "isMain": true, "clear": "Color",
         "clearColor": [0.1, 0.2, 0.3, 1], "skyTop": [1, 0, 0, 1], "fog": true, "fogEnd": 55,
-        "nearClip": 0.3, "farClip": 90, "fieldOfView": 45
+        "nearClip": 0.3, "farClip": 90, "fieldOfView": 45, "overlay": true,
+        "viewport": [0.6, 0.1, 0.4, 0.5], "subject": null
     })"),
                                   "Camera", ctx);
     EXPECT_EQ(cam.projection, ff::Projection::Orthographic);
@@ -186,6 +189,9 @@ TEST(CameraFields, SceneDataSetsTheRegisteredFields) {
     EXPECT_TRUE(cam.fog);
     EXPECT_EQ(cam.fogEnd, 55.0f);
     EXPECT_EQ(cam.fieldOfView, 45.0f);
+    EXPECT_TRUE(cam.overlay);
+    EXPECT_EQ(cam.viewport, glm::vec4(0.6f, 0.1f, 0.4f, 0.5f));
+    EXPECT_FALSE(cam.subject);
 
     try {
         ff::readFields<ff::Component>(cam, type->fields,
@@ -200,6 +206,33 @@ TEST(CameraFields, SceneDataSetsTheRegisteredFields) {
 
 }  // namespace
 
+// An overlay's subject is an object the same file declares, bound when the file is spawned.
+TEST(CameraFields, TheSubjectNamesAnObjectOfTheFile) {
+    ff::TypeRegistry types;
+    ff::registerVisualComponents(types);
+    const ff::ComponentType* type = types.componentByName("Camera");
+    ASSERT_NE(type, nullptr);
+    ff::World world;
+    ff::GameObject& preview = world.createObject("Preview");
+    const ff::ObjectTable objects{{"preview", ff::DeclaredObject{&preview, {}}}};
+    ff::FieldContext ctx("scene.json", ff::FieldContext::Pass::Bind);
+    ctx.setObjects(&objects);
+    ff::Camera cam;
+    ff::readFields<ff::Component>(cam, type->fields,
+                                  nlohmann::json::parse(R"({"subject": {"object": "preview"}})"),
+                                  "Camera", ctx);
+    EXPECT_EQ(cam.subject.get(), &preview);
+    try {
+        ff::readFields<ff::Component>(cam, type->fields,
+                                      nlohmann::json::parse(R"({"subject": {"object": "hat"}})"),
+                                      "Camera", ctx);
+        FAIL() << "a subject the file does not declare was accepted";
+    } catch (const ff::DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("/subject"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("hat"), std::string::npos) << e.what();
+    }
+}
+
 // A projection cannot be made from these: each is refused where it stands.
 TEST(CameraFields, ValuesNoProjectionCanUseAreRefusedNamingTheField) {
     ff::TypeRegistry types;
@@ -213,6 +246,14 @@ TEST(CameraFields, ValuesNoProjectionCanUseAreRefusedNamingTheField) {
         {R"({"orthographicSize": 0})", "/orthographicSize: expected a size above 0"},
         {R"({"nearClip": 0})", "/nearClip: expected a distance above 0"},
         {R"({"farClip": -1})", "/farClip: expected a distance above 0"},
+        {R"({"viewport": [0.5, 0.5, 0.6, 0.2]})",
+         "/viewport: expected [x, y, width, height] fractions of the screen, inside 0..1, with "
+         "width and height above 0, got [0.5,0.5,0.6,0.2]"},
+        {R"({"viewport": [-0.1, 0, 0.5, 0.5]})", "/viewport: expected [x, y, width, height]"},
+        {R"({"viewport": [0, 0, 0, 1]})", "/viewport: expected [x, y, width, height]"},
+        {R"({"viewport": [0, 0.8, 1, 0.3]})", "/viewport: expected [x, y, width, height]"},
+        {R"({"viewport": [0, 0, 1]})", "/viewport: expected"},
+        {R"({"subject": "Preview"})", "/subject: expected"},
     };
     for (const auto& [fields, says] : cases) {
         ff::Camera cam;
