@@ -41,6 +41,10 @@ std::string LevelAndPlaygrounds(const ff::World& world) {
     return fmt::format("{0},{1}", level, save.GetTotalNumberOfPlaygrounds());
 }
 
+std::string RewardedEventValue(const ff::World& world, const char* tag) {
+    return fmt::format("{},{}", LevelAndPlaygrounds(world), tag);
+}
+
 void BindStartScreen(ff::World& world, const std::string& startTitle, std::function<void()> onStart) {
     UIManager& ui = UIManager::Instance(world);
     ui.SetTxt(kStartTitle, startTitle);

@@ -43,6 +43,13 @@ void ShowGameView(ff::World& world, const std::string& gameView);
 // the value analytics events start with.
 std::string LevelAndPlaygrounds(const ff::World& world);
 
+// The tags rewarded-video events end with: a bonus (the victory's extra coins, a free hat) and
+// a save (the defeat's skip, a free hat granted).
+inline constexpr const char* kRvBonusTag = "BONUSBONUS";
+inline constexpr const char* kRvSaveTag = "SAVESAVE";
+// LevelAndPlaygrounds followed by "," and tag: the value of a rewarded-video event.
+std::string RewardedEventValue(const ff::World& world, const char* tag);
+
 // The two saved counters every analytics value carries: one more mini-game started (the start
 // tap), one more finished (either end).
 void CountMiniGameStarted(ff::World& world);

@@ -32,8 +32,6 @@ constexpr const char* kRemoveButton = "UIButton - Remove";
 constexpr const char* kUseButton = "UIButton - Use";
 constexpr const char* kBuyPriceText = "BugBtnMoneyText";
 constexpr const char* kTileItemChild = "Skin Rectangle - item";
-constexpr const char* kFreeHatRvTag = "BONUSBONUS";
-constexpr const char* kFreeHatRewardTag = "SAVESAVE";
 // Where the row container starts, whatever the player scrolled to before.
 constexpr glm::vec2 kCommodityLineStart{-540.1507f, 94.50943f};
 constexpr int kTilesPerRowBox = 6;
@@ -250,12 +248,12 @@ void StoreManager::OnBuyButton() {
 }
 
 void StoreManager::OnRvFreeButton() {
-    TrackingProxy::Track(world(), "Rv Button", LevelAndPlaygrounds(world()) + "," + kFreeHatRvTag);
+    TrackingProxy::Track(world(), "Rv Button", RewardedEventValue(world(), kRvBonusTag));
     const ff::Ref<StoreManager> self(this);
     AdManager::RequestRv(world(), [self] {
         if (!self) return;
         TrackingProxy::Track(self->world(), "Show Ad Rv",
-                             LevelAndPlaygrounds(self->world()) + "," + kFreeHatRewardTag);
+                             RewardedEventValue(self->world(), kRvSaveTag));
         if (!TileState(self->selectStoreItemObj)) return;
         SaveManager::Instance(self->world()).SetPlayerHatOrSkin(self->selectStoreItem.Sprite);
         self->TakeSelectedHat();

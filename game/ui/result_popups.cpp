@@ -23,8 +23,6 @@ namespace {
 constexpr const char* kVictoryPopup = "UIPopup - Victory";
 constexpr const char* kDefeatPopup = "UIPopup - Defeat";
 constexpr const char* kNoSuchPopup = "不存在此弹窗";
-constexpr const char* kVictoryRvTag = "BONUSBONUS";
-constexpr const char* kDefeatRvTag = "SAVESAVE";
 constexpr const char* kVictorySubtitle = "Victory Subtitle";
 constexpr const char* kGameClearedText = "Game cleared! Collect your coins";
 constexpr const char* kRoundClearedText = "Round cleared! Collect your coins";
@@ -36,10 +34,6 @@ struct Opening {
     int playerWinsTemp = 0;  // the victory popup's win count after this win
 };
 using SharedOpening = std::shared_ptr<const Opening>;
-
-std::string rvValue(const ff::World& world, const char* tag) {
-    return fmt::format("{},{}", LevelAndPlaygrounds(world), tag);
-}
 
 // Clicks and rewards count only while their popup is up and not on its way out (a reward may
 // come back after the registry itself has gone).
@@ -64,13 +58,13 @@ void claim(const ff::World& world, const Opening& opening, PlayerMoneyCountMode 
 
 void victoryReward(const ff::World& world, const SharedOpening& opening) {
     if (!takesInput(world, kVictoryPopup)) return;
-    TrackingProxy::Track(world, "Show Ad Rv", rvValue(world, kVictoryRvTag));
+    TrackingProxy::Track(world, "Show Ad Rv", RewardedEventValue(world, kRvBonusTag));
     claim(world, *opening, PlayerMoneyCountMode::rv);
 }
 
 void defeatReward(const ff::World& world, const SharedOpening& opening) {
     if (!takesInput(world, kDefeatPopup)) return;
-    TrackingProxy::Track(world, "Show Ad Rv", rvValue(world, kDefeatRvTag));
+    TrackingProxy::Track(world, "Show Ad Rv", RewardedEventValue(world, kRvSaveTag));
     UIManager::Instance(world).HidePopup(kDefeatPopup);
     SaveManager::Instance(world).SetPlayingSceneName(opening->nextSceneName);
     moveOn(world, *opening);
@@ -106,7 +100,7 @@ void UIManager::ShowVictoryPopup(const std::string& nextSceneName, bool isNeedGa
 
     SetButtonListener("UIButton - RV CLAIM", [&world = world(), opening] {
         if (!takesInput(world, kVictoryPopup)) return;
-        TrackingProxy::Track(world, "Rv Button", rvValue(world, kVictoryRvTag));
+        TrackingProxy::Track(world, "Rv Button", RewardedEventValue(world, kRvBonusTag));
         AdManager::RequestRv(world, [&world, opening] { victoryReward(world, opening); }, nullptr);
     });
     SetButtonListener("UIButton - Normal Claim", [&world = world(), opening] {
@@ -130,7 +124,7 @@ void UIManager::ShowDefeatPopup(const std::string& nextSceneName, bool isNeedGam
 
     SetButtonListener("UIButton - RV NEXT", [&world = world(), opening] {
         if (!takesInput(world, kDefeatPopup)) return;
-        TrackingProxy::Track(world, "Rv Button", rvValue(world, kDefeatRvTag));
+        TrackingProxy::Track(world, "Rv Button", RewardedEventValue(world, kRvSaveTag));
         AdManager::RequestRv(world, [&world, opening] { defeatReward(world, opening); }, nullptr);
     });
     SetButtonListener("UIButton - Retry", [&world = world()] {
