@@ -29,7 +29,8 @@ constexpr const char* NextSceneInCycle(std::string_view scene) {
 // The cycle's last scene: winning it ends the round, so its victory popup runs the level loop.
 // Throws std::invalid_argument for a name that is not in the cycle.
 constexpr bool EndsCycle(std::string_view scene) {
-    return NextSceneInCycle(scene) == kSceneCycle.front();
+    // By text: two copies of one literal need not share an address once the optimiser runs.
+    return std::string_view(NextSceneInCycle(scene)) == kSceneCycle.front();
 }
 
 // The start screen of a mini-game: its title in "Start title", and onStart as the only code
