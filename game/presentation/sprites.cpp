@@ -71,6 +71,16 @@ Image storeTile(std::uint32_t top, std::uint32_t bottom, std::uint32_t rim) {
     return img;
 }
 
+// The ring around the chosen store tile: a bright rim with a soft glow outside the card's edge.
+Image storeTileRing() {
+    Image img(160, 160);
+    const Shape rim = subtract(roundedRect({10.0f, 10.0f}, {150.0f, 150.0f}, 30.0f),
+                               roundedRect({18.0f, 18.0f}, {142.0f, 142.0f}, 23.0f));
+    shadow(img, rim, vec2(0.0f), 9.0f, hex(0xFFE066, 0.9f));
+    fill(img, rim, solid(hex(0xFFB81F)));
+    return img;
+}
+
 // A white shape to tint, with an optional edge and shadow.
 Image plain(int w, int h, const Shape& shape, float edge = 0.0f, bool shaded = false) {
     Image img(w, h);
@@ -441,6 +451,7 @@ ff::SpriteLibrary paintSprites() {
     sprites.add("coin", coin());
     sprites.add("store_tile_normal", storeTile(0xFFFFFF, 0xE3E9F4, 0xC5CEDB), slice(40.0f));
     sprites.add("store_tile_using", storeTile(0xFFF6C2, 0xFFC94D, 0x22B04A), slice(40.0f));
+    sprites.add("store_tile_selected", storeTileRing(), slice(40.0f));
     const LampColors red{0xFF9A8A, 0xFF2D2D, 0x9E1010};
     const LampColors yellow{0xFFF3A0, 0xFFC400, 0xB07A00};
     const LampColors green{0xA8FFB8, 0x22D94A, 0x0E7A28};

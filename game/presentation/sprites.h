@@ -17,9 +17,10 @@
 //   icon_store, icon_close, icon_play, icon_ad, icon_lock, icon_check
 //                    128 x 128  white glyphs with a soft shadow, to sit on buttons
 //   coin             128 x 128  gold coin with a star
-//   store_tile_normal, store_tile_using
+//   store_tile_normal, store_tile_using, store_tile_selected
 //                    160 x 160  the store's tile cards: white, and gold with a green rim for
-//                               the hat in use                     sliced 40, 40, 40, 40
+//                               the hat in use; a gold ring with a glow, clear inside, over the
+//                               chosen tile                        sliced 40, 40, 40, 40
 //   light_red, light_yellow, light_green
 //                    160 x 160  lamps with a glow; lit shows them as drawn (colour white),
 //                               dark is the colour black

@@ -32,6 +32,8 @@ constexpr const char* kRemoveButton = "UIButton - Remove";
 constexpr const char* kUseButton = "UIButton - Use";
 constexpr const char* kBuyPriceText = "BugBtnMoneyText";
 constexpr const char* kTileItemChild = "Skin Rectangle - item";
+// The ring that shows which tile the preview and the buttons are about.
+constexpr const char* kTileSelectedChild = "Skin Rectangle - selected";
 // Where the row container starts, whatever the player scrolled to before.
 constexpr glm::vec2 kCommodityLineStart{-540.1507f, 94.50943f};
 constexpr int kTilesPerRowBox = 6;
@@ -198,6 +200,7 @@ void StoreManager::CreateSkinRectangle(const StoreItem& storeItem, StoreItemStat
         button->click();
         ShowButton(world(), kRemoveButton, true);
         lastUsingStoreItem = ff::Ref<ff::GameObject>(&tile);
+        MarkSelectedTile();
     }
     const ff::Ref<StoreManager> self(this);
     const ff::Ref<ff::GameObject> tileRef(&tile);
@@ -215,6 +218,7 @@ void StoreManager::OnSkinRectangleClick(ff::GameObject& tile, const StoreItem& s
     selectStoreItem = storeItem;
     selectStoreItemObj = ff::Ref<ff::GameObject>(&tile);
     ShowOnlyPreviewHat(tile.name());
+    MarkSelectedTile();
 
     const SkinRectangle* state = tile.getComponent<SkinRectangle>();
     const bool isUsing = state && state->isUsing;
@@ -377,6 +381,12 @@ void StoreManager::InitPagedScrollView() {
 void StoreManager::ShowOnlyPreviewHat(const std::string& name) {
     for (const ff::Ref<ff::MeshRenderer>& hat : hatAndSkin)
         if (hat) hat->setEnabled(hat->gameObject().name() == name);
+}
+
+void StoreManager::MarkSelectedTile() {
+    for (const ff::Ref<ff::GameObject>& tile : allStoreItems)
+        if (tile)
+            if (ff::GameObject* ring = tile->findChild(kTileSelectedChild)) ring->setActive(tile == selectStoreItemObj);
 }
 
 void StoreManager::SetBackground(ff::GameObject& tile, const std::string& sprite) const {

@@ -78,6 +78,8 @@ private:
     // Grants the selected hat and moves its tile among the owned: Buy and the free video alike.
     void TakeSelectedHat();
     void ShowOnlyPreviewHat(const std::string& name);
+    // Rings the selected tile alone.
+    void MarkSelectedTile();
     void SetBackground(ff::GameObject& tile, const std::string& sprite) const;
     ff::GameObject* NewRowBox();
     void DestroyRowBoxes();

@@ -22,6 +22,16 @@ bool playerWears(fftest::Process& p, const std::string& hat) {
     return false;
 }
 
+// Whether the store's preview camera draws, and what the preview character wears.
+bool previewShown(fftest::Process& p) {
+    const json camera = ask(p, {{"cmd", "object"}, {"name", "Store Preview Camera"}});
+    return camera["components"].at(0)["enabled"].get<bool>();
+}
+bool previewWears(fftest::Process& p, const std::string& hat) {
+    const json answer = ask(p, {{"cmd", "object"}, {"name", hat}, {"under", "Store Env Character"}});
+    return answer["components"].at(0)["enabled"].get<bool>();
+}
+
 TEST(StoreVisit, CoinsWonBuyAHatThatThePlayerThenWears) {
     fftest::TempDir dir;
     fftest::Process p(fftest::gameArgs(dir / "save.db", {"--control", "--seed", "5"}));
@@ -38,9 +48,11 @@ TEST(StoreVisit, CoinsWonBuyAHatThatThePlayerThenWears) {
     ASSERT_EQ(ask(p, {{"cmd", "click"}, {"name", "UIButton - Store_1"}})["ok"], true);
     ask(p, {{"cmd", "advance"}, {"seconds", 0.5}});
     EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "ViewStoreMoneyText"}})["text"], "100");
+    EXPECT_TRUE(previewShown(p));
     // The cheapest hat, 100 coins, on the first page.
     ASSERT_EQ(ask(p, {{"cmd", "click"}, {"name", "hat_party"}})["ok"], true);
     ask(p, {{"cmd", "step"}, {"frames", 2}});
+    EXPECT_TRUE(previewWears(p, "hat_party"));
     EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "BugBtnMoneyText"}})["text"], "100");
     ASSERT_EQ(ask(p, {{"cmd", "click"}, {"name", "UIButton - Buy"}})["ok"], true);
     ask(p, {{"cmd", "step"}, {"frames", 2}});
@@ -51,6 +63,7 @@ TEST(StoreVisit, CoinsWonBuyAHatThatThePlayerThenWears) {
     EXPECT_TRUE(playerWears(p, "hat_party")) << "what the store changes shows on the player at once";
     ASSERT_EQ(ask(p, {{"cmd", "click"}, {"name", "UIButton - Back"}})["ok"], true);
     ask(p, {{"cmd", "advance"}, {"seconds", 0.5}});
+    EXPECT_FALSE(previewShown(p)) << "closed, the store's preview leaves the screen to the game";
 
     fftest::pressStart(p);
     ask(p, {{"cmd", "advance"}, {"seconds", 1.0}});

@@ -15,6 +15,8 @@
 // so the character controller drives it, but looks its own: "colors" repaints named body parts,
 // "attach" adds objects (a cap, a blaster) under named body objects. Without "anchorTag" it
 // carries no hats, so the cosmetics never dress it; without "file" it is written into scenes only.
+// The store's preview character carries every hat on an anchor tagged "Untagged": the store shows
+// one hat at a time on it, and neither the player's dressing nor the crowd's finds it.
 //
 // A scene cannot copy a template into itself, so a character that a scene holds as an object
 // (the red-light player) is written into the scene: the described object keeps its name, tag,

@@ -234,12 +234,15 @@ TEST_F(ShippedData, TheManagersAndTheCanvasOutliveTheBootSceneAndItsCameraDoesNo
         if (!root.survive) continue;
         surviving.insert(root.name);
         visit(root, [&](const ff::ObjectDesc& o) {
-            EXPECT_FALSE(hasComponent(o, "Camera")) << o.name << ": a surviving camera would meet each "
-                                                                 "game's own main camera";
+            const ff::ComponentDesc* camera = componentOf(o, "Camera");
+            EXPECT_TRUE(!camera || camera->fields.value("overlay", false))
+                << o.name << ": a surviving camera other than an overlay would meet each game's own main camera";
         });
     }
-    // The store's preview character too: the store opens from every game's start screen.
-    EXPECT_EQ(surviving, (std::set<std::string>{"Managers", fivefold::kMasterCanvas, "Store Env Character"}));
+    // The store's preview character and its overlay camera too: the store opens from every game's
+    // start screen.
+    EXPECT_EQ(surviving, (std::set<std::string>{"Managers", fivefold::kMasterCanvas, "Store Env Character",
+                                                "Store Preview Camera"}));
 }
 
 TEST_F(ShippedData, TheStorePreviewHasOneHiddenHatPerCatalogueItemNamedLikeIt) {
@@ -248,8 +251,11 @@ TEST_F(ShippedData, TheStorePreviewHasOneHiddenHatPerCatalogueItemNamedLikeIt) {
     const auto preview = std::find_if(boot->roots.begin(), boot->roots.end(),
                                       [](const ff::ObjectDesc& root) { return root.name == "Store Env Character"; });
     ASSERT_NE(preview, boot->roots.end());
+    const ff::ObjectDesc* anchor = findNamed(preview->children, "Hat Anchor");
+    ASSERT_TRUE(anchor) << "data/scenes/boot.json: the store's preview character has no hat anchor";
+    EXPECT_EQ(anchor->tag, "Untagged") << "neither the player's dressing nor the crowd's may find the preview";
     std::vector<std::string> hats;
-    for (const ff::ObjectDesc& hat : preview->children) {
+    for (const ff::ObjectDesc& hat : anchor->children) {
         ASSERT_EQ(hat.components.size(), 1u) << hat.name;
         EXPECT_EQ(hat.components[0].type->name, "MeshRenderer") << hat.name;
         EXPECT_FALSE(hat.components[0].enabled) << hat.name << ": the preview shows only the chosen hat";

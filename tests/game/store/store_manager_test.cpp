@@ -144,6 +144,13 @@ protected:
         return out;
     }
     std::vector<std::string> previewed() const { return worn(object("Store Preview")); }
+    // The tiles showing the selection ring.
+    std::vector<std::string> ringed() const {
+        std::vector<std::string> out;
+        for (const std::string& hat : tiles())
+            if (tile(hat).findChild("Skin Rectangle - selected")->activeSelf()) out.push_back(hat);
+        return out;
+    }
     void own(std::initializer_list<std::size_t> hats) {
         for (std::size_t i : hats) saved().SetPlayerHatOrSkin(kHats[i]);
     }
@@ -163,6 +170,7 @@ TEST_F(StoreManagerTest, FirstOpeningShowsEveryHatNotOwnedInCatalogueOrderSixToA
     }
     EXPECT_TRUE(shownButtons().empty()) << "no action before a tile is chosen";
     EXPECT_TRUE(previewed().empty());
+    EXPECT_TRUE(ringed().empty());
 
     // A second opening rebuilds the same tiles rather than adding to them.
     openStore();
@@ -180,9 +188,12 @@ TEST_F(StoreManagerTest, ChoosingATileShowsItsHatAndTheButtonsOfItsState) {
     EXPECT_EQ(text("BugBtnMoneyText"), "300");
     EXPECT_FALSE(storeButton("UIButton - Buy").interactable) << "250 coins do not cover 300";
 
+    EXPECT_EQ(ringed(), std::vector<std::string>{"hat_cap"});
+
     choose("hat_beanie");
     EXPECT_EQ(previewed(), std::vector<std::string>{"hat_beanie"});
     EXPECT_EQ(shownButtons(), std::vector<std::string>{"UIButton - Use"});
+    EXPECT_EQ(ringed(), std::vector<std::string>{"hat_beanie"}) << "the ring moves with the choice";
 
     choose("hat_party");
     EXPECT_TRUE(storeButton("UIButton - Buy").interactable) << "250 coins cover 100";
@@ -312,6 +323,7 @@ TEST_F(StoreManagerTest, TheHatInUseOpensFirstAndRemovingItKeepsItOwned) {
     EXPECT_EQ(background("hat_flower"), "store_tile_using");
     EXPECT_EQ(previewed(), std::vector<std::string>{"hat_flower"});
     EXPECT_EQ(shownButtons(), std::vector<std::string>{"UIButton - Remove"});
+    EXPECT_EQ(ringed(), std::vector<std::string>{"hat_flower"}) << "the hat in use opens chosen";
 
     press("UIButton - Remove");
     EXPECT_EQ(saved().GetPlayerUsingHeadwear(), "");
