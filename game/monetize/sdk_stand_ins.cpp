@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "game/monetize/ad_manager.h"
+#include "game/monetize/ad_network_service.h"
 
 #include <cstdlib>
 #include <memory>
@@ -35,6 +36,7 @@ void installMonetize(ff::World& world) {
     auto sdks = std::make_shared<SdkStandIns>();
     applyDependencySetting(sdks->analytics);
     world.provide<SdkStandIns>(std::move(sdks));
+    world.provide<AdNetworkService>(std::make_shared<AdNetworkService>(world));
 }
 
 }  // namespace fivefold

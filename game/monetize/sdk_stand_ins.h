@@ -21,7 +21,7 @@ struct SdkStandIns {
 // The world's stand-ins; throws std::logic_error when the world was given none.
 SdkStandIns& Sdks(const ff::World& world);
 
-// Gives the world its ad slots (empty, flag false) and its SDK stand-ins. The analytics SDK's
+// Gives the world its ad slots (empty, flag false), its SDK stand-ins and its ad network. The analytics SDK's
 // dependency check reports what FIVEFOLD_ANALYTICS_DEPENDENCIES says ("available" or
 // "missing"), as on a device with or without them.
 void installMonetize(ff::World& world);
