@@ -278,6 +278,9 @@ void AdNetwork::show(Format format, const std::string& adUnitId, double now) {
 
 bool AdNetwork::close(double now) {
     if (!showing_ || !showing_->canClose(now, behaviour_)) return false;
+    // A video closed once it has run its length has earned its reward, whether or not a pump
+    // saw its end.
+    payRewardWhenEarned(now);
     finish(now);
     return true;
 }
@@ -285,7 +288,7 @@ bool AdNetwork::close(double now) {
 void AdNetwork::click() {
     if (!showing_ || showing_->format != Format::Rewarded) return;
     const std::string id = showing_->adUnitId;
-    later(0.0, [this, id] {
+    later(lastPump_, [this, id] {
         if (rewarded_.clicked) rewarded_.clicked(id);
     });
 }
@@ -302,17 +305,21 @@ void AdNetwork::finish(double now) {
     });
 }
 
+void AdNetwork::payRewardWhenEarned(double now) {
+    if (showing_->format != Format::Rewarded || showing_->rewarded ||
+        now - showing_->since < behaviour_.rewardedSeconds)
+        return;
+    showing_->rewarded = true;
+    const std::string id = showing_->adUnitId;
+    later(now, [this, id] {
+        if (rewarded_.rewardReceived) rewarded_.rewardReceived(id, Reward{"coins", 1});
+    });
+}
+
 // The shown ad's own course: its reward at its end, and the network's finishing of it.
 void AdNetwork::advanceShowing(double now) {
     if (!showing_) return;
-    if (showing_->format == Format::Rewarded && !showing_->rewarded &&
-        now - showing_->since >= behaviour_.rewardedSeconds) {
-        showing_->rewarded = true;
-        const std::string id = showing_->adUnitId;
-        later(now, [this, id] {
-            if (rewarded_.rewardReceived) rewarded_.rewardReceived(id, Reward{"coins", 1});
-        });
-    }
+    payRewardWhenEarned(now);
     switch (behaviour_.finish) {
         case Behaviour::Finish::Person: break;
         case Behaviour::Finish::Close: finish(now); break;
@@ -334,6 +341,7 @@ void AdNetwork::later(double at, std::function<void()> run) {
 }
 
 void AdNetwork::pump(double now) {
+    lastPump_ = now;
     advanceShowing(now);
     // Only what was due before this pump began: callbacks' own consequences wait for the next.
     std::deque<Due> ready;

@@ -192,6 +192,7 @@ private:
     void show(Format format, const std::string& adUnitId, double now);
     void finish(double now);  // the shown ad goes: hidden (and the reward when earned)
     void advanceShowing(double now);
+    void payRewardWhenEarned(double now);  // of the rewarded video on screen, once
 
     std::function<void(const Configuration&)> startedCallback_;
     bool keySet_ = false;
@@ -204,6 +205,7 @@ private:
     std::map<std::string, std::pair<Format, Load>> fullScreen_;  // by ad unit id
     std::optional<Showing> showing_;
     std::deque<Due> due_;  // kept in order of `at`, then of scheduling
+    double lastPump_ = 0.0;  // when a click, which is given no time, falls due
 };
 
 }  // namespace sdk::ads
