@@ -1,12 +1,15 @@
 // The frame: scene gathering, the shadow map, opaque meshes, the background where they left
 // it uncovered (sky gradient or clear colour), transparent meshes, particles, their edges
 // smoothed on the way to the back buffer when anti-aliasing is on, then the UI, then each
-// overlay camera's meshes in its viewport over the UI.
+// overlay camera's meshes in its viewport over the UI, then the UI of the canvases that sort
+// above the overlays.
 #include "engine/render/renderer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <optional>
+#include <span>
 
 #include "engine/render/gl.h"
 #include "engine/render/mesh_pass.h"
@@ -135,9 +138,12 @@ void Renderer::renderFrame(const World& world, const UiDrawList& ui) {
         r.target->resolve();
         ++r.stats.drawCalls;
     }
-    r.ui.render(ui, size_, r.sprites, r.stats);
+    const std::span<const UiDrawItem> items(ui.items);
+    const std::size_t below = std::min(ui.aboveOverlays, items.size());
+    r.ui.render(items.first(below), size_, r.sprites, r.stats);
     for (const OverlayFrame& overlay : frame.overlays) r.drawOverlay(overlay);
     glViewport(0, 0, size_.x, size_.y);
+    if (below < items.size()) r.ui.render(items.subspan(below), size_, r.sprites, r.stats);
 }
 
 Image Renderer::screenshot() const {

@@ -5,6 +5,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,7 +52,12 @@ struct UiDrawItem {
 
 struct UiDrawList {
     std::vector<UiDrawItem> items;
-    void clear() { items.clear(); }
+    // The first item drawn over the overlay cameras' views; the ones before it are under them.
+    std::size_t aboveOverlays = std::numeric_limits<std::size_t>::max();
+    void clear() {
+        items.clear();
+        aboveOverlays = std::numeric_limits<std::size_t>::max();
+    }
 };
 
 }  // namespace ff

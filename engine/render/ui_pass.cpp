@@ -158,12 +158,12 @@ void UiPass::flush(RenderStats& stats) {
     batches_.clear();
 }
 
-void UiPass::render(const UiDrawList& list, glm::ivec2 screen, SpriteTextures& sprites,
+void UiPass::render(std::span<const UiDrawItem> items, glm::ivec2 screen, SpriteTextures& sprites,
                     RenderStats& stats) {
     screen_ = screen;
     scratch_.clear();
     batches_.clear();
-    for (const UiDrawItem& item : list.items) {
+    for (const UiDrawItem& item : items) {
         std::optional<glm::ivec4> scissor;
         if (item.clip) {
             scissor = scissorFor(*item.clip);

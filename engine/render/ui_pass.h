@@ -4,6 +4,7 @@
 
 #include <glm/vec4.hpp>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/render/gl.h"
@@ -21,7 +22,7 @@ namespace ff {
 class UiPass {
 public:
     UiPass(GlApi api, TextEngine& text);
-    void render(const UiDrawList& list, glm::ivec2 screen, SpriteTextures& sprites,
+    void render(std::span<const UiDrawItem> items, glm::ivec2 screen, SpriteTextures& sprites,
                 RenderStats& stats);
 
 private:

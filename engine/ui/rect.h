@@ -117,6 +117,11 @@ UiRect& ensureRect(GameObject& object);
 // The root of a UI tree: its rect is the whole screen.
 class Canvas : public UiRect {
 public:
+    // Root canvases draw in ascending order of this (equal ones in hierarchy order), so the
+    // pointer meets the highest first. Canvases above 0 also draw over the overlay cameras'
+    // views, as a system's own screens (the test ads) cover the whole game.
+    int sortingOrder = 0;
+
     float scale() const { return scale_; }
     // The canvas size in reference units.
     glm::vec2 canvasSize() const { return size(); }

@@ -166,6 +166,8 @@ std::vector<Canvas*> UiSystem::rootCanvases() const {
     std::vector<Canvas*> roots;
     for (Canvas* c : world_.findObjectsOfType<Canvas>(true))
         if (c->canvas() == c && !c->removalRequested()) roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return roots;
 }
 
@@ -351,6 +353,7 @@ void UiSystem::buildDrawList(UiDrawList& out) {
         if (control->enabled())
             if (const UiGraphic* g = control->tintedGraphic()) tints[g] = control->currentTint();
     for (const Placed& p : collect()) {
+        if (p.canvas->sortingOrder > 0 && out.aboveOverlays > out.items.size()) out.aboveOverlays = out.items.size();
         auto tint = tints.find(p.graphic);
         const glm::vec4 t = tint != tints.end() ? tint->second : glm::vec4(1.0f);
         if (const auto* image = dynamic_cast<const UiImage*>(p.graphic))
@@ -422,7 +425,7 @@ void buildDrawList(World& world, glm::vec2 screenSize, UiDrawList& out) {
 // --- registration ------------------------------------------------------------------------
 
 void registerUiComponents(TypeRegistry& types) {
-    registerComponent<Canvas>(types, "Canvas");
+    registerComponent<Canvas>(types, "Canvas").field("sortingOrder", &Canvas::sortingOrder);
     registerComponent<UiRect>(types, "UIRect")
         .field("anchorMin", &UiRect::anchorMin)
         .field("anchorMax", &UiRect::anchorMax)

@@ -50,6 +50,29 @@ TEST_F(UIDraw, DrawsInHierarchyOrderSkippingWhatIsInactiveOrDisabled) {
     EXPECT_EQ(tags(draw()), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.7f}));
 }
 
+TEST_F(UIDraw, RootCanvasesDrawBySortingOrderAndTheHighestTakesThePointer) {
+    ff::GameObject& top = world.createObject("Top canvas");
+    top.addComponent<ff::Canvas>().sortingOrder = 10;
+    imageAt("Top", {0, 0}, {100, 100}, &top).color = vec4(0.9f, 1, 1, 1);
+    ff::GameObject& below = world.createObject("Below canvas");
+    below.addComponent<ff::Canvas>().sortingOrder = -1;
+    imageAt("Below", {0, 0}, {100, 100}, &below).color = vec4(0.2f, 1, 1, 1);
+    tagged("Middle", 0.5f);
+    tagged("Middle too", 0.6f);
+
+    const ff::UiDrawList list = draw();
+    EXPECT_EQ(tags(list), (std::vector<float>{0.2f, 0.5f, 0.6f, 0.9f}));
+    EXPECT_EQ(list.aboveOverlays, 3u) << "only the canvas above 0 draws over overlay cameras";
+    ff::UiGraphic* hit = ui.raycast({540, 960});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->gameObject().name(), "Top");
+
+    top.getComponent<ff::Canvas>()->sortingOrder = 0;
+    const ff::UiDrawList level = draw();
+    EXPECT_EQ(tags(level), (std::vector<float>{0.2f, 0.5f, 0.6f, 0.9f})) << "equal orders keep hierarchy order";
+    EXPECT_GE(level.aboveOverlays, level.items.size());
+}
+
 TEST_F(UIDraw, QuadsAreInScreenPixels) {
     ff::UiImage& image = imageAt("I", {0, 0}, {200, 100});
     ff::UiRect& rect = *image.gameObject().getComponent<ff::UiRect>();
