@@ -13,6 +13,7 @@
 #include "engine/ui/rect.h"
 #include "engine/ui/ui_system.h"
 #include "game/games/cardflip/smash_fang_bao_player.h"
+#include "game/monetize/ad_screen.h"
 #include "game/shell/level_manager.h"
 #include "game/shell/save_manager.h"
 #include "game/shell/time_manager.h"
@@ -176,6 +177,7 @@ void AutoplayAgent::act() {
         return;
     }
     noteScene();
+    if (handleAd()) return;
     if (!UIManager::Exists(world_)) return;
     UIManager& ui = UIManager::Instance(world_);
     if (isMiniGame(sceneName_)) readCountdown(ui);
@@ -253,6 +255,23 @@ bool AutoplayAgent::handlePopups(UIManager& ui) {
     return false;
 }
 
+// A full-screen ad covers the game: the agent closes it as a person would, once its close button
+// shows, and a rewarded video only once the screen says the reward is earned.
+bool AutoplayAgent::handleAd() {
+    if (!world_.find(kAdScreenName)) return false;
+    if (holding_) {
+        lift("an ad is up");
+        return true;
+    }
+    const ff::GameObject* status = world_.find(kAdStatusName);
+    const ff::UiLabel* statusText = status ? status->getComponentInChildren<ff::UiLabel>() : nullptr;
+    if (statusText && statusText->text != kRewardEarnedText) return true;
+    ff::GameObject* close = world_.find(kAdCloseName);
+    if (close && tapControl(close->getComponent<ff::Button>(), kAdCloseName))
+        ff::log::info("autoplay: an ad is up; tapped \"{}\"", kAdCloseName);
+    return true;
+}
+
 bool AutoplayAgent::handleStartScreen(UIManager& ui) {
     if (startTapped_ || !isMiniGame(sceneName_)) return false;
     glm::vec2 centre;
@@ -314,7 +333,10 @@ void AutoplayAgent::playRedLight(UIManager& ui) {
 }
 
 bool AutoplayAgent::tappable(UIManager& ui, const std::string& button, glm::vec2& centre) {
-    ff::Button* target = UIManager::LookUp(ui.uIButtonDic, button);
+    return tappableControl(UIManager::LookUp(ui.uIButtonDic, button), centre);
+}
+
+bool AutoplayAgent::tappableControl(ff::Button* target, glm::vec2& centre) {
     if (!target || !target->gameObject().activeInHierarchy() || !target->interactable) return false;
     ff::UiRect* rect = target->gameObject().getComponent<ff::UiRect>();
     if (!rect) return false;
@@ -325,10 +347,14 @@ bool AutoplayAgent::tappable(UIManager& ui, const std::string& button, glm::vec2
 }
 
 bool AutoplayAgent::tap(UIManager& ui, const std::string& button) {
+    return tapControl(UIManager::LookUp(ui.uIButtonDic, button), button);
+}
+
+bool AutoplayAgent::tapControl(ff::Button* target, const std::string& name) {
     glm::vec2 centre;
-    if (!tappable(ui, button, centre)) return false;
+    if (!tappableControl(target, centre)) return false;
     press(centre);
-    pendingTap_ = PendingTap{centre, button};
+    pendingTap_ = PendingTap{centre, name};
     return true;
 }
 

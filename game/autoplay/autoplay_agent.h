@@ -3,7 +3,8 @@
 // reads what the screen shows (the active scene, which views and popups are up, the colours of
 // the red-light game's lights, where buttons are, where the candy's pieces lie on the screen,
 // the looks of the glass bridge's panes, which of them lie shattered, and where they and the
-// runners stand, the card flip's shot icon, its colour and the pointer's turn) and
+// runners stand, the card flip's shot icon, its colour and the pointer's turn, a full-screen
+// test ad's close button and status) and
 // never calls game code or sets its state. It plays round after round until the run ends, or
 // until it has played as many games as it was asked to. As the human-like player it sees and
 // acts later and less precisely, with the limits of HumanLimits.
@@ -24,6 +25,7 @@
 #include <vector>
 
 namespace ff {
+class Button;
 class Camera;
 class GameObject;
 struct Material;
@@ -160,6 +162,7 @@ private:
     double now() const;
     // True when a result popup is up, answered or not (so nothing else is done this frame).
     bool handlePopups(UIManager& ui);
+    bool handleAd();
     // True when the start screen is up (so nothing else is done this frame).
     bool handleStartScreen(UIManager& ui);
     void playRedLight(UIManager& ui);
@@ -207,6 +210,8 @@ private:
     // to it there; its release follows next frame. False when it cannot be tapped yet.
     bool tap(UIManager& ui, const std::string& button);
     bool tappable(UIManager& ui, const std::string& button, glm::vec2& centre);
+    bool tapControl(ff::Button* target, const std::string& name);
+    bool tappableControl(ff::Button* target, glm::vec2& centre);
     void press(glm::vec2 at);
     void lift(const std::string& why);
     // Lifts, without a log line, the finger that a quick tap put down last frame; false when

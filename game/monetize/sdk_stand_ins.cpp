@@ -5,6 +5,8 @@
 #include "engine/scene/world.h"
 #include "game/monetize/ad_manager.h"
 #include "game/monetize/ad_network_service.h"
+#include "game/monetize/ad_network_settings.h"
+#include "game/monetize/ad_screen.h"
 
 #include <cstdlib>
 #include <memory>
@@ -36,7 +38,10 @@ void installMonetize(ff::World& world) {
     auto sdks = std::make_shared<SdkStandIns>();
     applyDependencySetting(sdks->analytics);
     world.provide<SdkStandIns>(std::move(sdks));
-    world.provide<AdNetworkService>(std::make_shared<AdNetworkService>(world));
+    auto network = std::make_shared<AdNetworkService>(world);
+    applyAdNetworkSettings(world, network->network());
+    world.provide<AdNetworkService>(network);
+    world.provide<AdScreen>(std::make_shared<AdScreen>(world, *network));
 }
 
 }  // namespace fivefold

@@ -21,8 +21,9 @@ struct SdkStandIns {
 // The world's stand-ins; throws std::logic_error when the world was given none.
 SdkStandIns& Sdks(const ff::World& world);
 
-// Gives the world its ad slots (empty, flag false), its SDK stand-ins and its ad network. The analytics SDK's
-// dependency check reports what FIVEFOLD_ANALYTICS_DEPENDENCIES says ("available" or
+// Gives the world its ad slots (empty, flag false), its SDK stand-ins, its ad network (with the
+// behaviour of the data's settings file) and the screen the network's ads are drawn on. The
+// analytics SDK's dependency check reports what FIVEFOLD_ANALYTICS_DEPENDENCIES says ("available" or
 // "missing"), as on a device with or without them.
 void installMonetize(ff::World& world);
 

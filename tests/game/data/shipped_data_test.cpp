@@ -12,6 +12,7 @@
 #include "engine/ui/rect.h"
 #include "engine/ui/ui_system.h"
 #include "engine/visual/camera.h"
+#include "game/monetize/ad_network_settings.h"
 #include "game/shell/config.h"
 #include "game/shell/data_problem.h"
 #include "game/shell/game_initer.h"
@@ -158,6 +159,7 @@ protected:
         if (type == "ConfigTableSO") return load<fivefold::ConfigTableSO>(key) != nullptr;
         if (type == "GameMaxLevelSO") return load<fivefold::GameMaxLevelSO>(key) != nullptr;
         if (type == "StoreItemListSO") return load<fivefold::StoreItemListSO>(key) != nullptr;
+        if (type == "AdNetworkSettings") return load<fivefold::AdNetworkSettings>(key) != nullptr;
         return std::nullopt;
     }
 
