@@ -6,7 +6,9 @@
 #include "engine/app/options.h"
 #include "engine/app/stop_request.h"
 #include "game/autoplay/autoplay_agent.h"
+#include "game/monetize/ad_screen.h"
 #include "game/shell/time_manager.h"
+#include "tests/support/test_ads.h"
 
 #include <string>
 #include <vector>
@@ -266,6 +268,50 @@ INSTANTIATE_TEST_SUITE_P(Popups, AutoplayPopupTest,
                          ::testing::Values(PopupCase{"UIPopup - Victory", "UIButton - Normal Claim", "won"},
                                            // A defeat without a countdown at zero and with no risk taken is put down to nothing known.
                                            PopupCase{"UIPopup - Defeat", "UIButton - Retry", "lost (unknown)"}));
+
+// A full-screen ad over the race: the agent lets go, waits for what a person waits for, taps the
+// ad's close and goes back to the race.
+TEST_F(AutoplayAgentTest, ClosesAFullScreenAdOnceItsCloseShowsAndARewardedVideoOnceItHasPaid) {
+    struct Case {
+        sdk::ads::Format format;
+        double closeableAfter;  // seconds: the interstitial's close button, the video's reward
+    };
+    for (const Case c : {Case{sdk::ads::Format::Interstitial, 2.0}, Case{sdk::ads::Format::Rewarded, 5.0}}) {
+        SCOPED_TRACE(sdk::ads::formatName(c.format));
+        std::vector<std::string> reported;
+        sdk::ads::AdNetwork& network = fftest::adNetwork(*world);
+        network.setInterstitialCallbacks({{}, {}, {}, [&](const std::string&) { reported.push_back("hidden"); }});
+        network.setRewardedCallbacks({{}, {}, {}, {}, {}, [&](const std::string&) { reported.push_back("hidden"); },
+                                      [&](const std::string&, const sdk::ads::Reward&) {
+                                          reported.push_back("reward");
+                                      }});
+        if (!network.isStarted()) fftest::startAdNetwork(*world);
+        if (clicks["UIButton - tap to start"] == 0) startTheRace();
+        setLights(true, false, false);
+        run(2);
+        ASSERT_TRUE(pointer.back().held);
+
+        fftest::showFullScreenAd(*world, c.format, "ad");
+        pointer.clear();
+        run(1);
+        EXPECT_FALSE(pointer.back().held) << "the finger leaves the game under the ad";
+        const int waitFrames = static_cast<int>(c.closeableAfter * 60.0) - 3;
+        run(waitFrames);
+        EXPECT_EQ(presses(), 0) << "nothing is pressed while the ad must still run";
+        EXPECT_TRUE(network.showing());
+        run(30);
+        EXPECT_FALSE(network.showing());
+        EXPECT_EQ(clicks["Race Centre Button"], 0) << "the close tap never reached the race";
+        run(2);
+        const std::vector<std::string> expected =
+            c.format == sdk::ads::Format::Rewarded ? std::vector<std::string>{"reward", "hidden"}
+                                                   : std::vector<std::string>{"hidden"};
+        EXPECT_EQ(reported, expected);
+        EXPECT_FALSE(logged(std::string("autoplay: an ad is up; tapped \"") + fivefold::kAdCloseName).empty());
+        EXPECT_TRUE(pointer.back().held) << "back to the race on green";
+        fftest::quietLog();
+    }
+}
 
 TEST_F(AutoplayAgentTest, StopsTheRunOnceItHasPlayedTheGamesItWasAskedFor) {
     // An agent asked for one game, in place of the fixture's.

@@ -3,12 +3,12 @@
 // anchors, and the backdrop that keeps taps from the game below.
 #include "game/monetize/ad_screen.h"
 
-#include "game/monetize/ad_network_service.h"
 #include "tests/support/shell_world.h"
+#include "tests/support/test_ads.h"
 
 namespace {
 
-using fivefold::AdNetworkOf;
+using sdk::ads::Format;
 using sdk::ads::Position;
 
 class AdScreenTest : public fftest::ShellWorld {
@@ -23,27 +23,12 @@ protected:
                                 [this](const std::string& id, const sdk::ads::Reward&) {
                                     reported.push_back("reward " + id);
                                 }});
-        n.setSdkKey(std::string(86, 'A'));
-        EXPECT_TRUE(n.start(now()));
-        EXPECT_TRUE(runUntil([&] { return n.isStarted(); }, 2.0));
+        fftest::startAdNetwork(*world);
     }
 
-    sdk::ads::AdNetwork& network() const { return AdNetworkOf(*world).network(); }
-    double now() const { return AdNetworkOf(*world).now(); }
-
-    // Loads and shows an ad of the format, and runs the frame it first shows in.
-    void showInterstitial() {
-        network().loadInterstitial("inter", now());
-        ASSERT_TRUE(runUntil([&] { return network().isInterstitialReady("inter"); }, 2.0));
-        network().showInterstitial("inter", now());
-        steps(1);
-    }
-    void showRewarded() {
-        network().loadRewardedAd("rv", now());
-        ASSERT_TRUE(runUntil([&] { return network().isRewardedAdReady("rv"); }, 2.0));
-        network().showRewardedAd("rv", now());
-        steps(1);
-    }
+    sdk::ads::AdNetwork& network() const { return fftest::adNetwork(*world); }
+    void showInterstitial() { fftest::showFullScreenAd(*world, Format::Interstitial, "inter"); }
+    void showRewarded() { fftest::showFullScreenAd(*world, Format::Rewarded, "rv"); }
 
     // The first active object of that name, its screen rect and its label's text.
     ff::GameObject* found(const std::string& name) const { return world->find(name); }
