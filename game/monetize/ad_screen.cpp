@@ -22,12 +22,12 @@ using glm::vec4;
 using sdk::ads::Format;
 using sdk::ads::Position;
 
-const vec4 kInk{0.15f, 0.12f, 0.3f, 1.0f};        // the game's dark text
+const vec4 kInk{0.15f, 0.12f, 0.3f, 1.0f};  // the game's dark text
 const vec4 kMutedInk{0.45f, 0.42f, 0.55f, 1.0f};
-const vec4 kShade{0.1f, 0.07f, 0.24f, 0.62f};     // the game's translucent panels
+const vec4 kShade{0.1f, 0.07f, 0.24f, 0.62f};  // the game's translucent panels
 const vec4 kBackdrop{0.06f, 0.04f, 0.14f, 0.94f};
-const vec4 kInterstitialHero{0.45f, 0.27f, 0.86f, 1.0f};
-const vec4 kRewardedHero{0.98f, 0.56f, 0.16f, 1.0f};
+const vec4 kAdPurple{0.45f, 0.27f, 0.86f, 1.0f};
+const vec4 kAdOrange{0.98f, 0.56f, 0.16f, 1.0f};
 
 // Banner sizes in reference units: a 320 x 50 strip and a 300 x 250 rectangle, scaled to a
 // portrait phone's width as the network's real banners are.
@@ -88,12 +88,6 @@ ff::UiLabel& label(ff::GameObject& object, const std::string& text, float size, 
     return line;
 }
 
-// Readable on the banner's own colour; over the game (a clear banner), white.
-vec4 inkOn(const sdk::ads::Color& background) {
-    const float lightness = 0.3f * background.r + 0.59f * background.g + 0.11f * background.b;
-    return background.a >= 0.5f && lightness > 0.55f ? kInk : vec4(1.0f);
-}
-
 }  // namespace
 
 std::string adStatusText(const sdk::ads::Showing& showing, double now, const sdk::ads::Behaviour& behaviour) {
@@ -150,21 +144,29 @@ void AdScreen::mirrorBanner(const sdk::ads::BannerView& view) {
     placeIn(banner, anchor, anchor, anchor, {0.0f, 0.0f}, medium ? kMediumBannerSize : kBannerSize);
     const sdk::ads::Color& c = view.background;
     banner.getComponent<ff::UiImage>()->color = vec4(c.r, c.g, c.b, c.a);
-    ff::UiLabel& text = *banner.child(0)->getComponent<ff::UiLabel>();
-    text.text = medium ? "TEST AD \xC2\xB7 medium banner" : "TEST AD \xC2\xB7 banner";
-    text.fontSize = medium ? 64.0f : 52.0f;
-    text.color = inkOn(c);
+    ff::GameObject& creative = *banner.child(0);
+    creative.child(0)->setActive(medium);
+    ff::GameObject& text = *creative.child(1);
+    // The medium banner's words sit under its icon; the strip's fill it.
+    placeIn(text, {0.0f, 0.0f}, {1.0f, medium ? 0.45f : 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {-40.0f, 0.0f});
+    ff::UiLabel& words = *text.getComponent<ff::UiLabel>();
+    words.text = medium ? "TEST AD \xC2\xB7 medium banner" : "TEST AD \xC2\xB7 banner";
+    words.fontSize = medium ? 72.0f : 52.0f;
 }
 
-// A banner is a picture only: it takes no taps, so it never swallows one meant for the game
+// A banner is its background colour (clear until the adapter sets one) around the test ad
+// itself. It is a picture only: it takes no taps, so it never swallows one meant for the game
 // under it.
 ff::GameObject& AdScreen::makeBanner(const sdk::ads::BannerView& view) {
     ff::GameObject& banner = world_.createObject(adBannerName(view.adUnitId), &canvas());
     placeIn(banner, {0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}, kBannerSize);
     image(banner, "", vec4(0.0f), false);
-    ff::GameObject& text = world_.createObject("Ad - Banner Label", &banner);
-    placeIn(text, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {-40.0f, 0.0f});
-    label(text, "", 52.0f, kInk, true);
+    ff::GameObject& creative = world_.createObject("Ad - Banner Creative", &banner);
+    placeIn(creative, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {-20.0f, -20.0f});
+    image(creative, "rounded", kAdPurple, false);
+    image(at(world_, creative, "Ad - Banner Icon", {0.5f, 0.5f}, {0.0f, 110.0f}, {256.0f, 256.0f}), "icon_ad",
+          vec4(1.0f), false);
+    label(world_.createObject("Ad - Banner Label", &creative), "", 52.0f, vec4(1.0f), true);
     // The full-screen page stays on top of banners made after it.
     if (page_.root) page_.root->setParent(&canvas(), false);
     return banner;
@@ -180,7 +182,7 @@ void AdScreen::mirrorShowing(const sdk::ads::Showing* showing) {
     const double now = network_.now();
     const bool rewarded = showing->format == Format::Rewarded;
     page_.root->setActive(true);
-    page_.hero->color = rewarded ? kRewardedHero : kInterstitialHero;
+    page_.hero->color = rewarded ? kAdOrange : kAdPurple;
     page_.kind->text = rewarded ? "Rewarded video" : "Interstitial";
     page_.unit->text = showing->adUnitId;
     const std::string status = adStatusText(*showing, now, behaviour);
@@ -198,21 +200,21 @@ AdScreen::Page AdScreen::makePage() {
     image(root, "", kBackdrop, true);
     page.root = root;
 
-    ff::GameObject& card = at(world_, root, "Ad - Card", {0.5f, 0.5f}, {0.0f, 60.0f}, {920.0f, 1180.0f});
+    ff::GameObject& card = at(world_, root, "Ad - Card", {0.5f, 0.5f}, {0.0f, 60.0f}, {920.0f, 1120.0f});
     image(card, "panel", vec4(1.0f), false);
     ff::GameObject& hero = at(world_, card, "Ad - Picture", {0.5f, 1.0f}, {0.0f, -56.0f}, {800.0f, 640.0f});
-    page.hero = image(hero, "rounded", kInterstitialHero, false);
+    page.hero = image(hero, "rounded", kAdPurple, false);
     image(at(world_, hero, "Ad - Icon", {0.5f, 0.5f}, {0.0f, 90.0f}, {256.0f, 256.0f}), "icon_ad", vec4(1.0f), false);
     label(at(world_, hero, "Ad - Title", {0.5f, 0.5f}, {0.0f, -150.0f}, {760.0f, 150.0f}), "TEST AD", 128.0f,
           vec4(1.0f), true);
-    page.kind = label(at(world_, card, "Ad - Kind", {0.5f, 1.0f}, {0.0f, -740.0f}, {820.0f, 90.0f}), "", 72.0f,
+    page.kind = label(at(world_, card, "Ad - Kind", {0.5f, 1.0f}, {0.0f, -730.0f}, {820.0f, 90.0f}), "", 72.0f,
                       kInk, true);
-    page.unit = label(at(world_, card, "Ad - Unit", {0.5f, 1.0f}, {0.0f, -840.0f}, {820.0f, 60.0f}), "", 44.0f,
+    page.unit = label(at(world_, card, "Ad - Unit", {0.5f, 1.0f}, {0.0f, -825.0f}, {820.0f, 60.0f}), "", 44.0f,
                       kMutedInk, false);
-    label(at(world_, card, "Ad - Note", {0.5f, 0.0f}, {0.0f, 150.0f}, {800.0f, 130.0f}),
+    label(at(world_, card, "Ad - Note", {0.5f, 0.0f}, {0.0f, 70.0f}, {800.0f, 130.0f}),
           "A test ad from the local ad network. Nothing here leaves this machine.", 40.0f, kMutedInk, false);
 
-    ff::GameObject& status = at(world_, root, kAdStatusName, {0.5f, 0.5f}, {0.0f, -680.0f}, {560.0f, 120.0f});
+    ff::GameObject& status = at(world_, root, kAdStatusName, {0.5f, 0.5f}, {0.0f, -640.0f}, {560.0f, 120.0f});
     image(status, "rounded", kShade, false);
     ff::GameObject& statusText = world_.createObject("Ad - Status Text", &status);
     placeIn(statusText, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
