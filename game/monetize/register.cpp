@@ -1,11 +1,12 @@
-// Registers the monetize module's types (the ad facade's manager, the analytics start-up) and
-// its automation commands.
+// Registers the monetize module's types (the ad facade's manager, the mediation adapter, the
+// analytics start-up) and its automation commands.
 #include "game/registration.h"
 
 #include "engine/scene/fields.h"
 #include "game/monetize/ad_manager.h"
 #include "game/monetize/analytics_manager.h"
 #include "game/monetize/event_commands.h"
+#include "game/monetize/mediation_ad.h"
 #include "game/monetize/sdk_stand_ins.h"
 #include "engine/app/game_definition.h"
 
@@ -16,6 +17,7 @@ void registerMonetize(ff::GameDefinition& game) {
     // Managers are created before the components that use them in the same frame.
     ff::registerComponent<AdManager>(types, "AdManager").order(-100);
     ff::registerComponent<AnalyticsManager>(types, "AnalyticsManager");
+    MediationAd::registerType(types);
     addEventCommands(game);
     game.addRunInstaller("monetize",
                          [](ff::World& world, const ff::RunOptions&) { installMonetize(world); });
