@@ -242,9 +242,9 @@ void MediationAd::OnInterstitialLoadedEvent(const std::string& adUnitId) {
 
 void MediationAd::OnInterstitialFailedEvent(const std::string& adUnitId, const sdk::ads::ErrorInfo&) {
     if (adUnitId == m_interstitialAdUnitId)
-        RetryLoad(m_interRetryAttempt, &MediationAd::LoadInterstitial);
+        RetryLoad(m_interRetryAttempt, m_interRetryAt, &MediationAd::LoadInterstitial);
     else
-        RetryLoad(m_extraInterRetryAttempt, &MediationAd::LoadExtraInterstitial);
+        RetryLoad(m_extraInterRetryAttempt, m_extraInterRetryAt, &MediationAd::LoadExtraInterstitial);
 }
 
 void MediationAd::InterstitialFailedToDisplayEvent(const std::string& adUnitId, const sdk::ads::ErrorInfo&) {
@@ -270,7 +270,7 @@ void MediationAd::OnInterstitialDismissedEvent(const std::string& adUnitId) {
 void MediationAd::OnRewardedAdLoadedEvent(const std::string&) { m_rvRetryAttempt = 0; }
 
 void MediationAd::OnRewardedAdFailedEvent(const std::string&, const sdk::ads::ErrorInfo&) {
-    RetryLoad(m_rvRetryAttempt, &MediationAd::LoadRewardedAd);
+    RetryLoad(m_rvRetryAttempt, m_rvRetryAt, &MediationAd::LoadRewardedAd);
 }
 
 void MediationAd::OnRewardedAdFailedToDisplayEvent(const std::string&, const sdk::ads::ErrorInfo&) {
@@ -301,15 +301,32 @@ void MediationAd::EndRvWithoutReward() {
 
 // --- the back-off ----------------------------------------------------------------------------------
 
-void MediationAd::RetryLoad(std::int32_t& attempt, void (MediationAd::*load)()) {
+void MediationAd::RetryLoad(std::int32_t& attempt, std::optional<double>& retryAt, void (MediationAd::*load)()) {
     ++attempt;
-    (void)LoadAfter(RetryDelay(attempt), load);
+    const float delay = RetryDelay(attempt);
+    retryAt = Now() + static_cast<double>(delay);
+    (void)LoadAfter(delay, &retryAt, load);
 }
 
 // On the real clock, tied to this component: retries go on while a scene is frozen.
-ff::Task<void> MediationAd::LoadAfter(float seconds, void (MediationAd::*load)()) {
+ff::Task<void> MediationAd::LoadAfter(float seconds, std::optional<double>* retryAt, void (MediationAd::*load)()) {
     co_await ff::Delay{static_cast<std::int64_t>(std::llround(static_cast<double>(seconds) * 1000.0))};
+    retryAt->reset();
     (this->*load)();
+}
+
+nlohmann::json MediationAd::RetryState(double now) const {
+    const auto placement = [now](const std::string& id, std::int32_t attempt, const std::optional<double>& at) {
+        return nlohmann::json{{"adUnitId", id},
+                              {"retryAttempt", attempt},
+                              {"nextRetryIn", at ? nlohmann::json(std::max(0.0, *at - now)) : nlohmann::json(nullptr)}};
+    };
+    nlohmann::json out = nlohmann::json::object();
+    if (enableInterstitial) out["interstitial"] = placement(m_interstitialAdUnitId, m_interRetryAttempt, m_interRetryAt);
+    if (enableExtraInterstitial)
+        out["extraInterstitial"] = placement(m_extraInterstitialAdUnitId, m_extraInterRetryAttempt, m_extraInterRetryAt);
+    if (enableRv) out["rewarded"] = placement(m_rvAdUnitId, m_rvRetryAttempt, m_rvRetryAt);
+    return out;
 }
 
 }  // namespace fivefold

@@ -11,6 +11,8 @@
 #include "game/monetize/ad_manager.h"
 #include "sdk/ads/ad_network.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -77,6 +79,9 @@ public:
     // so a caller that paused the game for it is resumed; never once the reward has come.
     AdCallback m_rvNotReadyCallback;
     bool m_rvRewarded = false;
+    // When each placement's scheduled retry is due (seconds of real time), for the automation
+    // interface; nullopt while none is scheduled.
+    std::optional<double> m_interRetryAt, m_extraInterRetryAt, m_rvRetryAt;
 
     static void registerType(ff::TypeRegistry& types);
 
@@ -97,6 +102,10 @@ public:
     void LoadInterstitial();
     void LoadExtraInterstitial();
     void LoadRewardedAd();
+
+    // {"interstitial" | "extraInterstitial" | "rewarded": {"adUnitId", "retryAttempt",
+    // "nextRetryIn": seconds or null}} for the placements switched on.
+    nlohmann::json RetryState(double now) const;
 
 protected:
     void start() override;
@@ -124,8 +133,8 @@ private:
     // A video that ended without its reward runs the stored not-ready callback, once.
     void EndRvWithoutReward();
     // The back-off: raises the counter and calls load on this component after the delay.
-    void RetryLoad(std::int32_t& attempt, void (MediationAd::*load)());
-    ff::Task<void> LoadAfter(float seconds, void (MediationAd::*load)());
+    void RetryLoad(std::int32_t& attempt, std::optional<double>& retryAt, void (MediationAd::*load)());
+    ff::Task<void> LoadAfter(float seconds, std::optional<double>* retryAt, void (MediationAd::*load)());
 
     sdk::ads::AdNetwork& Network() const;
     double Now() const;

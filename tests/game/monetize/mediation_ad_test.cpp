@@ -286,7 +286,15 @@ TEST_F(MediationAdTest, TheTwoInterstitialsKeepCountersOfTheirOwn) {
     advance(1.0);
     EXPECT_EQ(ad.m_interRetryAttempt, 1);
     EXPECT_EQ(ad.m_extraInterRetryAttempt, 1);
+    const json retries = ad.RetryState(fivefold::AdNetworkOf(*world).now());
+    for (const char* placement : {"interstitial", "extraInterstitial"}) {
+        EXPECT_EQ(retries[placement]["retryAttempt"], 1) << placement;
+        EXPECT_GT(retries[placement]["nextRetryIn"].get<double>(), 1.0) << placement;
+        EXPECT_LE(retries[placement]["nextRetryIn"].get<double>(), 2.0) << placement;
+    }
+    EXPECT_FALSE(retries.contains("rewarded")) << "switched off";
     advance(3.0);
+    EXPECT_TRUE(ad.RetryState(fivefold::AdNetworkOf(*world).now())["interstitial"]["nextRetryIn"].is_null());
     EXPECT_TRUE(loaded(kInterstitial));
     EXPECT_TRUE(loaded(kExtra));
     EXPECT_EQ(ad.m_interRetryAttempt, 0);
