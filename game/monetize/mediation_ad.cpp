@@ -33,6 +33,19 @@ std::function<void(Args...)> Bound(const ff::Ref<MediationAd>& self, void (Media
     };
 }
 
+// An interstitial slot: a slot that outlives the adapter still keeps its promise, the game's
+// callback runs at once.
+std::function<void(AdCallback)> ShowSlot(const ff::Ref<MediationAd>& self, void (MediationAd::*show)(AdCallback)) {
+    return [self, show](AdCallback callback) {
+        if (self) (self.get()->*show)(std::move(callback));
+        else RunIfGiven(callback);
+    };
+}
+
+std::function<bool()> ReadySlot(const ff::Ref<MediationAd>& self, bool (MediationAd::*ready)() const) {
+    return [self, ready] { return self && (self.get()->*ready)(); };
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> userSettingsPath() {
@@ -140,31 +153,25 @@ void MediationAd::InitAds() {
         slots.HideMediumBannerAction = Bound(self, &MediationAd::HideMediumBanner);
     }
     if (enableInterstitial || enableExtraInterstitial) RegisterInterstitialCallbacks();
-    // A slot that outlives the adapter still keeps its promise: the game's callback runs at once.
     if (enableInterstitial) {
         LoadInterstitial();
-        slots.ShowInterstitialAction = [self](AdCallback callback) {
-            if (self) self->ShowInterstitial(std::move(callback));
-            else RunIfGiven(callback);
-        };
-        slots.IsInterstitialFunc = [self] { return self && self->IsInterstitialReady(); };
+        slots.ShowInterstitialAction = ShowSlot(self, &MediationAd::ShowInterstitial);
+        slots.IsInterstitialFunc = ReadySlot(self, &MediationAd::IsInterstitialReady);
     }
     if (enableExtraInterstitial) {
         LoadExtraInterstitial();
-        slots.ShowExtraInterstitialAction = [self](AdCallback callback) {
-            if (self) self->ShowExtraInterstitial(std::move(callback));
-            else RunIfGiven(callback);
-        };
-        slots.IsExtraInterstitialFunc = [self] { return self && self->IsExtraInterstitialReady(); };
+        slots.ShowExtraInterstitialAction = ShowSlot(self, &MediationAd::ShowExtraInterstitial);
+        slots.IsExtraInterstitialFunc = ReadySlot(self, &MediationAd::IsExtraInterstitialReady);
     }
     if (enableRv) {
         RegisterRewardedCallbacks();
         LoadRewardedAd();
+        // Gone, the adapter's slot still resumes a caller that waits for an answer.
         slots.ShowRvAction = [self](AdCallback reward, AdCallback notReady) {
             if (self) self->ShowRv(std::move(reward), std::move(notReady));
             else RunIfGiven(notReady);
         };
-        slots.IsRvFunc = [self] { return self && self->IsRvReady(); };
+        slots.IsRvFunc = ReadySlot(self, &MediationAd::IsRvReady);
     }
 }
 
