@@ -9,4 +9,7 @@ step "setup: configuring the debug build" build/logs/configure-debug.log bash to
 step "setup: building the game and its tests (with sanitizers)" build/logs/build-debug.log \
   cmake --build --preset debug -j "$jobs"
 echo "test: running the tests" >&2
-ctest --preset debug -j "$jobs"
+# The tests decide for themselves whether the ad network has a key: none comes from the
+# developer's environment or settings file.
+mkdir -p build/test-config
+env -u FIVEFOLD_AD_SDK_KEY XDG_CONFIG_HOME="$PWD/build/test-config" ctest --preset debug -j "$jobs"

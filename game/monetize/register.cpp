@@ -1,5 +1,5 @@
-// Registers the monetize module's types (the ad facade's manager, the analytics start-up, the ad
-// network's settings file) and its automation commands.
+// Registers the monetize module's types (the ad facade's manager, the mediation adapter, the
+// analytics start-up, the ad network's settings file) and its automation commands.
 #include "game/registration.h"
 
 #include "engine/scene/fields.h"
@@ -8,6 +8,7 @@
 #include "game/monetize/ad_network_settings.h"
 #include "game/monetize/analytics_manager.h"
 #include "game/monetize/event_commands.h"
+#include "game/monetize/mediation_ad.h"
 #include "game/monetize/sdk_stand_ins.h"
 #include "engine/app/game_definition.h"
 
@@ -18,6 +19,7 @@ void registerMonetize(ff::GameDefinition& game) {
     // Managers are created before the components that use them in the same frame.
     ff::registerComponent<AdManager>(types, "AdManager").order(-100);
     ff::registerComponent<AnalyticsManager>(types, "AnalyticsManager");
+    MediationAd::registerType(types);
     registerAdNetworkSettings(types);
     addEventCommands(game);
     addAdCommands(game);
