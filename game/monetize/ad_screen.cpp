@@ -70,6 +70,7 @@ ff::GameObject& at(ff::World& world, ff::GameObject& parent, const std::string& 
     return object;
 }
 
+// The game's cards, rounded panels and buttons are nine-sliced (sprites.h); its icons are not.
 ff::UiImage& image(ff::GameObject& object, const std::string& sprite, vec4 color, bool takesPointer) {
     ff::UiImage& picture = object.addComponent<ff::UiImage>();
     picture.sprite = sprite;
