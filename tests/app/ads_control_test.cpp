@@ -37,4 +37,39 @@ TEST(AdsControl, AnswersTheNetworksStateAndSetsItsBehaviour) {
     EXPECT_EQ(p.wait(), 0);
 }
 
+// The store's free hat through the test ads as a person gets it: the video closed early pays
+// nothing, the one watched to its end pays the hat once it is closed.
+TEST(AdsControl, TheStoresRewardedVideoIsClosedByNameAndPaysOnlyWhenWatched) {
+    fftest::TempDir dir;
+    fftest::Process p(fftest::gameArgs(dir / "save.db", {"--control", "--seed", "1"}),
+                      {"FIVEFOLD_AD_SDK_KEY=" + std::string(86, 'A')});
+    ask(p, {{"cmd", "advance"}, {"seconds", 7.0}});
+    ASSERT_EQ(ask(p, {{"cmd", "ads"}})["started"], true);
+    ASSERT_EQ(ask(p, {{"cmd", "click"}, {"name", "UIButton - Store_1"}})["ok"], true);
+    ask(p, {{"cmd", "advance"}, {"seconds", 1.0}});
+    ASSERT_EQ(ask(p, {{"cmd", "click"}, {"name", "hat_party"}})["ok"], true);
+    const auto hatOwned = [&] { return ask(p, {{"cmd", "save"}, {"key", "hat_party"}})["exists"].get<bool>(); };
+    const auto status = [&] { return ask(p, {{"cmd", "ui"}, {"name", "Ad - Status Text"}}).value("text", ""); };
+
+    ASSERT_EQ(ask(p, {{"cmd", "click"}, {"name", "UIButton - RV FREE"}})["ok"], true);
+    ask(p, {{"cmd", "step"}, {"frames", 1}});
+    EXPECT_EQ(ask(p, {{"cmd", "ads"}})["showing"]["format"], "rewarded");
+    EXPECT_EQ(status(), "Reward in 5");
+    ASSERT_EQ(ask(p, {{"cmd", "click"}, {"name", "Ad - Close"}})["ok"], true);
+    ask(p, {{"cmd", "advance"}, {"seconds", 1.0}});
+    EXPECT_EQ(ask(p, {{"cmd", "ads"}})["showing"], nullptr);
+    EXPECT_FALSE(hatOwned()) << "closed early: no reward";
+
+    ASSERT_EQ(ask(p, {{"cmd", "click"}, {"name", "UIButton - RV FREE"}})["ok"], true);
+    ask(p, {{"cmd", "advance"}, {"seconds", 5.2}});
+    EXPECT_EQ(status(), "Reward earned");
+    ASSERT_EQ(ask(p, {{"cmd", "click"}, {"name", "Ad - Close"}})["ok"], true);
+    ask(p, {{"cmd", "step"}, {"frames", 2}});
+    EXPECT_EQ(ask(p, {{"cmd", "ads"}})["showing"], nullptr);
+    EXPECT_TRUE(hatOwned());
+
+    ask(p, {{"cmd", "quit"}});
+    EXPECT_EQ(p.wait(), 0);
+}
+
 }  // namespace
