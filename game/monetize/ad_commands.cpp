@@ -4,15 +4,17 @@
 #include "engine/app/app.h"
 #include "engine/app/control.h"
 #include "engine/app/game_definition.h"
+#include "engine/scene/world.h"
 #include "game/monetize/ad_network_service.h"
+#include "game/monetize/mediation_ad.h"
 
 #include <stdexcept>
 #include <string>
 
 namespace fivefold {
 
-// The answer is the network's state; what the game's side of the ads knows joins it here.
-nlohmann::json adsCommand(AdNetworkService& ads, const ff::CommandArgs& args) {
+nlohmann::json adsCommand(ff::World& world, const ff::CommandArgs& args) {
+    AdNetworkService& ads = AdNetworkOf(world);
     sdk::ads::AdNetwork& network = ads.network();
     if (args.has("set")) {
         try {
@@ -21,13 +23,16 @@ nlohmann::json adsCommand(AdNetworkService& ads, const ff::CommandArgs& args) {
             throw ff::CommandError(std::string("set: ") + e.what());
         }
     }
-    return network.state(ads.now());
+    nlohmann::json state = network.state(ads.now());
+    state["network"] = network.isStarted() ? "started" : state["keySet"].get<bool>() ? "starting" : "off";
+    if (const MediationAd* adapter = world.findObjectOfType<MediationAd>()) state["retries"] = adapter->RetryState(ads.now());
+    return state;
 }
 
 void addAdCommands(ff::GameDefinition& game) {
     game.addControlInstaller("ads", [](ff::ControlInterface& control, ff::App& app) {
-        AdNetworkService& ads = AdNetworkOf(app.world());
-        control.addCommand("ads", [&ads](const ff::CommandArgs& a) { return adsCommand(ads, a); });
+        ff::World& world = app.world();
+        control.addCommand("ads", [&world](const ff::CommandArgs& a) { return adsCommand(world, a); });
     });
 }
 

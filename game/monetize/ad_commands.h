@@ -7,15 +7,16 @@
 namespace ff {
 class CommandArgs;
 class GameDefinition;
+class World;
 }  // namespace ff
 
 namespace fivefold {
 
-class AdNetworkService;
-
-// The command's answer to these arguments; throws ff::CommandError naming the setting at fault,
-// and then changes nothing.
-nlohmann::json adsCommand(AdNetworkService& ads, const ff::CommandArgs& args);
+// The command's answer to these arguments: the network's state, "network" ("off" without a
+// well-formed key, else "starting" or "started") and, once a mediation adapter is in the world,
+// its placements' "retries". Throws ff::CommandError naming the setting at fault, and then
+// changes nothing.
+nlohmann::json adsCommand(ff::World& world, const ff::CommandArgs& args);
 
 // Adds "ads" to every run's automation interface.
 void addAdCommands(ff::GameDefinition& game);

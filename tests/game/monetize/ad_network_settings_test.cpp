@@ -93,7 +93,7 @@ protected:
             c["cmd"] = "ads";
             return c;
         }();
-        return fivefold::adsCommand(AdNetworkOf(*world), ff::CommandArgs(full));
+        return fivefold::adsCommand(*world, ff::CommandArgs(full));
     }
 };
 
@@ -103,7 +103,11 @@ TEST_F(AdsCommandTest, AnswersTheNetworksState) {
     EXPECT_EQ(answer["keySet"], false);
     EXPECT_EQ(answer["showing"], nullptr);
     EXPECT_EQ(answer["behaviour"], sdk::ads::toJson(sdk::ads::Behaviour{}));
-    EXPECT_EQ(answer, AdNetworkOf(*world).network().state(AdNetworkOf(*world).now()));
+    EXPECT_EQ(answer["network"], "off") << "no key";
+    EXPECT_FALSE(answer.contains("retries")) << "no adapter in this world";
+    json network = answer;
+    network.erase("network");
+    EXPECT_EQ(network, AdNetworkOf(*world).network().state(AdNetworkOf(*world).now()));
 }
 
 TEST_F(AdsCommandTest, SetChangesTheBehaviourOverWhatItIsAndAnswersTheNewState) {
