@@ -202,21 +202,20 @@ void MediationAd::ShowMediumBanner() { Network().showMediumBanner(m_mediumBanner
 void MediationAd::HideMediumBanner() { Network().hideMediumBanner(m_mediumBannerAdUnitId); }
 
 void MediationAd::ShowInterstitial(AdCallback callback) {
-    if (!IsInterstitialReady()) {
-        RunIfGiven(callback);
-        return;
-    }
-    m_interstitialCallback = std::move(callback);
-    Network().showInterstitial(m_interstitialAdUnitId, Now());
+    ShowInterstitialOf(m_interstitialAdUnitId, m_interstitialCallback, std::move(callback));
 }
 
 void MediationAd::ShowExtraInterstitial(AdCallback callback) {
-    if (!IsExtraInterstitialReady()) {
+    ShowInterstitialOf(m_extraInterstitialAdUnitId, m_extraInterstitialCallback, std::move(callback));
+}
+
+void MediationAd::ShowInterstitialOf(const std::string& adUnitId, AdCallback& stored, AdCallback callback) {
+    if (!Network().isInterstitialReady(adUnitId)) {
         RunIfGiven(callback);
         return;
     }
-    m_extraInterstitialCallback = std::move(callback);
-    Network().showInterstitial(m_extraInterstitialAdUnitId, Now());
+    stored = std::move(callback);
+    Network().showInterstitial(adUnitId, Now());
 }
 
 void MediationAd::ShowRv(AdCallback rvCallback, AdCallback adsNotReady) {

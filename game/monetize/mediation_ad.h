@@ -116,7 +116,9 @@ private:
     void InitAds();
     void RegisterInterstitialCallbacks();
     void RegisterRewardedCallbacks();
-    void FillSlots();
+    // Shows that placement's interstitial keeping callback in stored, or runs it at once when
+    // none is ready.
+    void ShowInterstitialOf(const std::string& adUnitId, AdCallback& stored, AdCallback callback);
 
     void OnInterstitialLoadedEvent(const std::string& adUnitId);
     void OnInterstitialFailedEvent(const std::string& adUnitId, const sdk::ads::ErrorInfo& error);
