@@ -135,6 +135,11 @@ void MediationAd::InitUnitIds() {
     m_interstitialAdUnitId = androidInterstitialAdUnitId;
     m_extraInterstitialAdUnitId = androidExtraInterstitialAdUnitId;
     m_rvAdUnitId = androidRvAdUnitId;
+    // The two interstitials share the network's callbacks, told apart by id.
+    if (enableInterstitial && enableExtraInterstitial && m_interstitialAdUnitId == m_extraInterstitialAdUnitId)
+        ff::log::error("MediationAd on '{}': the interstitial and the extra interstitial share the ad unit id "
+                       "\"{}\"; their callbacks cannot be told apart, so every one counts as the interstitial's",
+                       gameObject().name(), m_interstitialAdUnitId);
 }
 
 void MediationAd::InitAds() {

@@ -285,6 +285,26 @@ TEST_F(ShippedData, TheStoreHasAPageForEveryRowBoxTheCatalogueFills) {
         << " row boxes of six that the " << hats << " hats of data/store/hats.json fill";
 }
 
+// The interstitials share the network's callbacks and are told apart by id; every id is the
+// deployment's test id, and no scene holds the account key.
+TEST_F(ShippedData, TheAdAdapterHasDistinctAdUnitIdsAndNoKey) {
+    const auto boot = load<ff::SceneData>("Boot");
+    ASSERT_TRUE(boot);
+    const ff::ObjectDesc* holder = findNamed(boot->roots, "MediationAd");
+    ASSERT_TRUE(holder) << "data/scenes/boot.json: no \"MediationAd\" among the managers";
+    const ff::ComponentDesc* adapter = componentOf(*holder, "MediationAd");
+    ASSERT_TRUE(adapter);
+    std::set<std::string> ids;
+    int count = 0;
+    for (const auto& [field, value] : adapter->fields.items())
+        if (field.ends_with("AdUnitId")) {
+            ++count;
+            ids.insert(value.get<std::string>());
+        }
+    EXPECT_EQ(ids.size(), static_cast<std::size_t>(count)) << "data/scenes/boot.json: two MediationAd ids are the same";
+    EXPECT_FALSE(adapter->fields.contains("sdkKey")) << "the key is a deployment setting, never scene data";
+}
+
 TEST_F(ShippedData, EachGameSceneHasOneCountdownShownOnTheCanvasAndItsOwnCameraAndLight) {
     const auto boot = load<ff::SceneData>("Boot");
     ASSERT_TRUE(boot);

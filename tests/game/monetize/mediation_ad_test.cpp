@@ -301,4 +301,11 @@ TEST_F(MediationAdTest, TheTwoInterstitialsKeepCountersOfTheirOwn) {
     EXPECT_EQ(ad.m_extraInterRetryAttempt, 0);
 }
 
+TEST_F(MediationAdTest, TwoInterstitialsOnOneIdAreReportedSinceTheirCallbacksCannotBeToldApart) {
+    MediationAd& ad = adapter(/*interstitial=*/true, /*extra=*/true, /*rewarded=*/false);
+    ad.androidExtraInterstitialAdUnitId = kInterstitial;
+    steps(1);
+    EXPECT_EQ(fftest::logged("share the ad unit id \"test-interstitial\"", ff::log::Level::Error).size(), 1u);
+}
+
 }  // namespace
