@@ -326,6 +326,10 @@ SqliteKvStore::SqliteKvStore(fs::path path, Connection db)
         "INSERT INTO kv(key, kind, value) VALUES(?1, ?2, ?3)"
         " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
     remove_ = prepare("DELETE FROM kv WHERE key = ?1");
+    // IMMEDIATE takes the write lock at the start, so a batch never fails half way for want of it.
+    begin_ = prepare("BEGIN IMMEDIATE");
+    commit_ = prepare("COMMIT");
+    rollback_ = prepare("ROLLBACK");
 }
 
 SqliteKvStore::~SqliteKvStore() = default;
@@ -420,6 +424,38 @@ void SqliteKvStore::remove(std::string_view key) {
     ResetOnExit reset(stmt);
     if (bindText(stmt, 1, key) != SQLITE_OK || sqlite3_step(stmt) != SQLITE_DONE)
         fail("removing", key);
+}
+
+namespace {
+
+// Runs a statement that takes no parameters and returns no rows.
+bool stepOnce(sqlite3_stmt* stmt) {
+    ResetOnExit reset(stmt);
+    return sqlite3_step(stmt) == SQLITE_DONE;
+}
+
+}  // namespace
+
+void SqliteKvStore::apply(const std::vector<SaveWrite>& writes) {
+    if (!stepOnce(begin_.get()))
+        throw SaveStoreError(fmt::format("save store {}: starting a batch of {} writes failed: {}",
+                                         path_.string(), writes.size(), sqlite3_errmsg(db_.get())));
+    try {
+        for (const SaveWrite& write : writes) {
+            if (write.value)
+                set(write.key, *write.value);
+            else
+                remove(write.key);
+        }
+        if (!stepOnce(commit_.get()))
+            throw SaveStoreError(fmt::format("save store {}: committing a batch of {} writes failed: {}",
+                                             path_.string(), writes.size(), sqlite3_errmsg(db_.get())));
+    } catch (...) {
+        // A failed COMMIT may leave the transaction open; without the rollback the next single
+        // write would join it and never be committed.
+        if (!sqlite3_get_autocommit(db_.get())) stepOnce(rollback_.get());
+        throw;
+    }
 }
 
 fs::path defaultSavePath() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -19,6 +20,12 @@ struct sqlite3_stmt;
 namespace ff {
 
 using SaveValue = std::variant<std::int32_t, std::string>;
+
+// One change of a batch: the value to store under key, or the key's removal when there is none.
+struct SaveWrite {
+    std::string key;
+    std::optional<SaveValue> value;
+};
 
 struct SaveStoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -38,6 +45,9 @@ public:
     virtual bool has(std::string_view key) const = 0;
     // Removing an absent key is not an error.
     virtual void remove(std::string_view key) = 0;
+    // Every change in order, all or none: for values that must never be seen apart, such as a
+    // payment and the record of what is still owed.
+    virtual void apply(const std::vector<SaveWrite>& writes) = 0;
 
     // fallback when the key is absent or holds a string.
     std::int32_t getInt(std::string_view key, std::int32_t fallback = 0) const;
@@ -56,7 +66,8 @@ struct SqliteFinalize {
 };
 }  // namespace detail
 
-// Every write is its own transaction, durable (per SyncMode) once the call returns. The file
+// Every write, and every batch, is its own transaction, durable (per SyncMode) once the call
+// returns; a batch that fails part way leaves the store as it was before it. The file
 // stays locked for as long as the store is open, so a second running instance cannot share it.
 class SqliteKvStore final : public KvStore {
 public:
@@ -78,6 +89,7 @@ public:
     void set(std::string_view key, SaveValue value) override;
     bool has(std::string_view key) const override;
     void remove(std::string_view key) override;
+    void apply(const std::vector<SaveWrite>& writes) override;
 
 private:
     using Connection = std::unique_ptr<sqlite3, detail::SqliteClose>;
@@ -94,6 +106,9 @@ private:
     Statement has_;
     Statement set_;
     Statement remove_;
+    Statement begin_;
+    Statement commit_;
+    Statement rollback_;
 };
 
 // $XDG_DATA_HOME/fivefold/save.db when XDG_DATA_HOME is an absolute path, else

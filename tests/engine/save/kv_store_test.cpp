@@ -282,6 +282,53 @@ TEST(SqliteKvStore, KeysAndValuesRoundTripExactlyAcrossAReopen) {
     EXPECT_EQ(store->getInt(""), 2);
 }
 
+TEST(SqliteKvStoreBatch, SetsAndRemovesLandInOrderAndSurviveAReopen) {
+    fftest::TempDir dir;
+    {
+        auto store = SqliteKvStore::open(dir / "save.db");
+        store->setInt("owed", 300);
+        store->setInt("coins", 5);
+        store->apply({{"coins", SaveValue(305)},
+                      {"owed", std::nullopt},
+                      {"note", SaveValue(std::string("first"))},
+                      {"note", SaveValue(std::string("second"))},
+                      {"never-written", std::nullopt}});
+        store->apply({});
+    }
+    auto store = SqliteKvStore::open(dir / "save.db");
+    EXPECT_EQ(store->get("coins"), SaveValue(305));
+    EXPECT_FALSE(store->has("owed"));
+    EXPECT_EQ(store->getString("note"), "second") << "the later write of one key wins";
+}
+
+// A write that the file itself refuses, half way through a batch: a trigger, as a file edited by
+// hand could carry, stands in for a disk that fills up.
+TEST(SqliteKvStoreBatch, ABatchThatFailsHalfWayChangesNothingAndTheStoreGoesOn) {
+    fftest::TempDir dir;
+    const fs::path path = dir / "save.db";
+    {
+        auto store = SqliteKvStore::open(path);
+        store->setInt("coins", 5);
+        store->setInt("owed", 300);
+    }
+    sqliteExec(path, "CREATE TRIGGER refuse BEFORE INSERT ON kv WHEN NEW.key = 'poison'"
+                     " BEGIN SELECT RAISE(ABORT, 'refused by the file'); END;");
+    {
+        auto store = SqliteKvStore::open(path);
+        const std::string message = messageOf([&] {
+            store->apply({{"coins", SaveValue(305)}, {"owed", std::nullopt}, {"poison", SaveValue(1)}});
+        });
+        EXPECT_NE(message.find("\"poison\""), std::string::npos) << message;
+        EXPECT_NE(message.find("refused by the file"), std::string::npos) << message;
+        EXPECT_EQ(store->getInt("coins"), 5);
+        EXPECT_EQ(store->getInt("owed"), 300) << "the removal before the failure was undone";
+        store->setInt("coins", 6);  // a single write after the failure is its own again
+    }
+    auto store = SqliteKvStore::open(path);
+    EXPECT_EQ(store->getInt("coins"), 6) << "the write after a failed batch was committed";
+    EXPECT_EQ(store->getInt("owed"), 300);
+}
+
 class SqliteKvStoreKilled : public testing::TestWithParam<SyncMode> {};
 
 TEST_P(SqliteKvStoreKilled, AWriteThatReturnedSurvivesTheProcessBeingKilled) {
@@ -291,12 +338,14 @@ TEST_P(SqliteKvStoreKilled, AWriteThatReturnedSurvivesTheProcessBeingKilled) {
         auto store = SqliteKvStore::open(path, GetParam());
         store->setInt("score", 1);
         store->setInt("gone", 1);
+        store->setInt("owed", 1);
     }
     Child child([&] {
         auto store = SqliteKvStore::open(path, GetParam());
         store->setInt("score", 42);
         store->setString("name", "玩家一");
         store->remove("gone");
+        store->apply({{"paid", SaveValue(7)}, {"owed", std::nullopt}});
         raise(SIGKILL);  // no close, no checkpoint, no destructors
         return 0;
     });
@@ -308,6 +357,8 @@ TEST_P(SqliteKvStoreKilled, AWriteThatReturnedSurvivesTheProcessBeingKilled) {
     EXPECT_EQ(store->get("score"), SaveValue(42));
     EXPECT_EQ(store->get("name"), SaveValue(std::string("玩家一")));
     EXPECT_FALSE(store->has("gone"));
+    EXPECT_EQ(store->get("paid"), SaveValue(7)) << "a batch is as durable as a single write";
+    EXPECT_FALSE(store->has("owed"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, SqliteKvStoreKilled,
