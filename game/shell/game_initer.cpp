@@ -13,6 +13,8 @@
 #include "game/ui/game_manager.h"
 #include "game/ui/ui_manager.h"
 
+#include <optional>
+
 namespace fivefold {
 
 void GameIniter::start() { (void)Boot(); }
@@ -54,6 +56,10 @@ ff::Task<void> GameIniter::Boot() {
         UIManager::Instance(world()).HideUIView("View - Loading");
         ff::log::info("开始跳场景");
         LevelManager::Instance(world()).LoadSceneByCatalog(playingSceneName);
+        // A win whose claim an earlier run never paid: its popup covers the start screen, so
+        // the coins are taken before the next game can start.
+        if (const std::optional<PendingClaim> claim = save.ReadPendingClaim())
+            UIManager::Instance(world()).ShowPendingVictoryPopup(*claim);
     }
 }
 

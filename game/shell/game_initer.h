@@ -1,6 +1,7 @@
 // The component that starts the game: before its first frame it runs the boot routine, which
 // makes sure saved progress exists, fills the UI registry, loads the round's tuning table and
-// the hat catalogue, keeps the loading view up a while and loads the saved mini-game scene.
+// the hat catalogue, keeps the loading view up a while and loads the saved mini-game scene, over
+// which it shows the victory popup again when a claim is still to pay.
 #pragma once
 
 #include "engine/routine/task.h"

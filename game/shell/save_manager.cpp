@@ -1,7 +1,16 @@
-// The save manager's operations: one or two store accesses each, in the documented order.
+// The save manager's operations: one or two store accesses each, in the documented order;
+// the pending victory claim is one JSON string whose writes go in one batch with the counts.
 #include "game/shell/save_manager.h"
 
+#include "engine/core/log.h"
 #include "engine/save/kv_store.h"
+#include "game/shell/level_manager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace fivefold {
 
@@ -48,6 +57,60 @@ void SaveManager::SetPlayerWins(int v) { store().setInt(SaveKeys::PlayerWins, v)
 int SaveManager::GetPlayerWins() const { return store().getInt(SaveKeys::PlayerWins); }
 void SaveManager::SetPlayerMoney(int v) { store().setInt(SaveKeys::PlayerMoney, v); }
 int SaveManager::GetPlayerMoney() const { return store().getInt(SaveKeys::PlayerMoney); }
+
+namespace {
+
+std::string pendingClaimText(const PendingClaim& claim) {
+    return nlohmann::json{{"next", claim.nextSceneName},
+                          {"levelLoop", claim.isNeedGameLoop},
+                          {"wins", claim.playerWinsTemp}}
+        .dump();
+}
+
+// The claim a record describes, or why it describes none.
+struct ParsedClaim {
+    std::optional<PendingClaim> claim;
+    std::string problem;
+};
+
+ParsedClaim parsePendingClaim(const std::string& text) {
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object() || !j.contains("next") || !j["next"].is_string() || !j.contains("levelLoop") ||
+        !j["levelLoop"].is_boolean() || !j.contains("wins") || !j["wins"].is_number_integer())
+        return {std::nullopt, "expected {\"next\": scene, \"levelLoop\": bool, \"wins\": int}"};
+    PendingClaim claim{j["next"].get<std::string>(), j["levelLoop"].get<bool>(), 0};
+    if (std::find(kSceneCycle.begin(), kSceneCycle.end(), claim.nextSceneName) == kSceneCycle.end())
+        return {std::nullopt, "\"" + claim.nextSceneName + "\" is not a scene of the mini-game cycle"};
+    const auto wins = j["wins"].get<std::int64_t>();
+    if (wins < 1 || wins > std::numeric_limits<int>::max())
+        return {std::nullopt, "the win count " + std::to_string(wins) + " is not a count of wins"};
+    claim.playerWinsTemp = static_cast<int>(wins);
+    return {claim, {}};
+}
+
+}  // namespace
+
+void SaveManager::SetPlayerWinsAndPendingClaim(const PendingClaim& claim) {
+    store().apply({{SaveKeys::PlayerWins, ff::SaveValue(claim.playerWinsTemp)},
+                   {SaveKeys::PendingClaim, ff::SaveValue(pendingClaimText(claim))}});
+}
+
+void SaveManager::SetPlayerMoneyAndClearPendingClaim(int playerMoney) {
+    store().apply({{SaveKeys::PlayerMoney, ff::SaveValue(playerMoney)}, {SaveKeys::PendingClaim, std::nullopt}});
+}
+
+std::optional<PendingClaim> SaveManager::ReadPendingClaim() {
+    const std::optional<ff::SaveValue> value = store().get(SaveKeys::PendingClaim);
+    if (!value) return std::nullopt;
+    const auto* text = std::get_if<std::string>(&*value);
+    ParsedClaim parsed = text ? parsePendingClaim(*text) : ParsedClaim{std::nullopt, "expected a string, found an int"};
+    if (!parsed.claim) {
+        ff::log::error("save: the pending victory claim under \"{}\" cannot be read ({}); it is dropped",
+                       SaveKeys::PendingClaim, parsed.problem);
+        store().remove(SaveKeys::PendingClaim);
+    }
+    return parsed.claim;
+}
 
 void SaveManager::SetPlayerUsingHeadwear(const std::string& itemName) {
     store().setString(SaveKeys::PlayerUsingHeadwear, itemName);

@@ -5,6 +5,7 @@
 #include "game/shell/singleton.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,22 @@ inline constexpr const char* PlayerUsingHeadwear = "PlayerUsingHeadwear";
 inline constexpr std::array<std::string_view, 7> fixed{
     PlayingLevel, PlayingSceneName, CurrentLevelNumber, TotalNumberOfPlaygrounds,
     PlayerWins,   PlayerMoney,      PlayerUsingHeadwear};
+// Keys the save adds beside the fixed ones start with this mark, which the hat catalogue
+// refuses in hat names, so no hat can ever be saved under one of them.
+inline constexpr char kOwnKeyMark = '#';
+// The victory claim that has been offered and not yet paid (see PendingClaim).
+inline constexpr const char* PendingClaim = "#PendingClaim";
 }  // namespace SaveKeys
+
+// What an open victory popup pays when claimed, saved while it is open so that a process ended
+// before the claim offers the same popup again at the next start. Stored as one JSON string:
+// {"next": scene, "levelLoop": bool, "wins": int}.
+struct PendingClaim {
+    std::string nextSceneName;
+    bool isNeedGameLoop = false;
+    int playerWinsTemp = 0;  // the win count the claim is paid for
+    bool operator==(const PendingClaim&) const = default;
+};
 
 class SaveManager : public Singleton<SaveManager> {
 public:
@@ -48,6 +64,15 @@ public:
     int GetPlayerWins() const;
     void SetPlayerMoney(int playerMoney);
     int GetPlayerMoney() const;
+
+    // The win count (claim.playerWinsTemp) and the claim offered for it, in one write.
+    void SetPlayerWinsAndPendingClaim(const PendingClaim& claim);
+    // The balance after a claim and the end of the pending claim, in one write: a process that
+    // dies around it has either both or neither.
+    void SetPlayerMoneyAndClearPendingClaim(int playerMoney);
+    // The claim still to pay, if any. A record that cannot be read (a scene outside the cycle,
+    // no win, not JSON) is logged with what is wrong and removed, so it is told once.
+    std::optional<PendingClaim> ReadPendingClaim();
 
     // "" takes the hat off.
     void SetPlayerUsingHeadwear(const std::string& itemName);

@@ -1,7 +1,7 @@
 // The "StoreItemListSO" asset type. The catalogue's structure must be right or the file fails;
-// a single bad item (named like a fixed save key, a duplicate, a sprite the library lacks, a
-// negative price) is reported with its file and JSON path and left out, so the rest of the
-// store still works; a catalogue left with no hat at all is warned about.
+// a single bad item (named like a fixed save key or holding the mark of the save's own keys, a
+// duplicate, a sprite the library lacks, a negative price) is reported with its file and JSON
+// path and left out, so the rest of the store still works; a catalogue left with no hat at all is warned about.
 #include "game/store/store_items.h"
 
 #include "engine/assets/asset_store.h"
@@ -42,6 +42,9 @@ std::optional<std::string> itemProblem(const StoreItem& item, const std::set<std
     if (std::find(SaveKeys::fixed.begin(), SaveKeys::fixed.end(), item.Sprite) !=
         SaveKeys::fixed.end())
         return "is named like a fixed save key (ownership is saved under the item's name)";
+    if (item.Sprite.find(SaveKeys::kOwnKeyMark) != std::string::npos)
+        return std::string("contains '") + SaveKeys::kOwnKeyMark +
+               "', which marks the save's own keys (ownership is saved under the item's name)";
     if (kept.count(item.Sprite)) return "is listed twice (hat names must be unique)";
     if (!sprites || !sprites->find(item.Sprite))
         return "names a sprite the sprite library does not have";

@@ -24,8 +24,9 @@ struct StoreItemListSO {
 };
 
 // Registers the "StoreItemListSO" asset type, whose loading validates every item: a name that
-// is one of the fixed save keys, a duplicate or a sprite the library lacks is logged as an
-// error naming the item, and that item is left out.
+// is one of the fixed save keys or holds the mark of the save's own keys (SaveKeys), a
+// duplicate or a sprite the library lacks is logged as an error naming the item, and that item
+// is left out.
 void registerStoreItems(ff::TypeRegistry& types);
 
 }  // namespace fivefold

@@ -44,7 +44,7 @@ void GameManager::CountPlayerMoney(int playerWinsTemp, PlayerMoneyCountMode play
     const std::int64_t balance = save.GetPlayerMoney();
     const std::int64_t amount = std::min(claimShown(playerWinsTemp, playerMoneyCountMode), kClaimCap);
     // The balance stops at the largest int rather than wrapping into debt.
-    save.SetPlayerMoney(clampToInt(balance + amount));
+    save.SetPlayerMoneyAndClearPendingClaim(clampToInt(balance + amount));
 }
 
 void GameManager::UpdatePopupPlayerMoneyUiInfo() {

@@ -12,7 +12,8 @@ enum class PlayerMoneyCountMode { normal = 0, rv = 1 };
 
 class GameManager : public Singleton<GameManager> {
 public:
-    // Adds the claim for playerWinsTemp wins to the saved balance.
+    // Adds the claim for playerWinsTemp wins to the saved balance and ends the pending claim,
+    // both in one write.
     void CountPlayerMoney(int playerWinsTemp, PlayerMoneyCountMode playerMoneyCountMode);
     // "Victory money", "Defeat money", "RV CLAIM +MONEY", "Normal Claim +MONEY".
     void UpdatePopupPlayerMoneyUiInfo();

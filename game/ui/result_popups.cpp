@@ -71,10 +71,9 @@ void defeatReward(const ff::World& world, const SharedOpening& opening) {
 }
 
 // One win more; a count already at the largest int stays there instead of wrapping.
-int countWin(SaveManager& save) {
+int winsAfterThisOne(const SaveManager& save) {
     const int wins = save.GetPlayerWins();
-    save.SetPlayerWins(wins < std::numeric_limits<int>::max() ? wins + 1 : wins);
-    return save.GetPlayerWins();
+    return wins < std::numeric_limits<int>::max() ? wins + 1 : wins;
 }
 
 }  // namespace
@@ -83,16 +82,21 @@ void UIManager::ShowVictoryPopup(const std::string& nextSceneName, bool isNeedGa
     SaveManager& save = SaveManager::Instance(world());
     TrackingProxy::Track(world(), fmt::format("Level_Achieved_{}", save.GetPlayerWins()), std::nullopt);
     TrackingProxy::Track(world(), "Level Win", LevelAndPlaygrounds(world()));
-    const auto opening =
-        std::make_shared<const Opening>(Opening{nextSceneName, isNeedGameLoop, countWin(save)});
+    const PendingClaim claim{nextSceneName, isNeedGameLoop, winsAfterThisOne(save)};
+    save.SetPlayerWinsAndPendingClaim(claim);
+    ShowPendingVictoryPopup(claim);
+}
 
+void UIManager::ShowPendingVictoryPopup(const PendingClaim& pending) {
+    const auto opening = std::make_shared<const Opening>(
+        Opening{pending.nextSceneName, pending.isNeedGameLoop, pending.playerWinsTemp});
     ff::UiPopup* popup = LookUp(uIPopupDic, kVictoryPopup);
     if (!popup) {
         ff::log::warn("{}: \"{}\"", kNoSuchPopup, kVictoryPopup);
         return;
     }
     // The round is cleared only by the last game of the cycle, the one that loops back.
-    SetTxt(kVictorySubtitle, isNeedGameLoop ? kRoundClearedText : kGameClearedText);
+    SetTxt(kVictorySubtitle, pending.isNeedGameLoop ? kRoundClearedText : kGameClearedText);
     // show() activates the object itself; activating it first would skip the show animation.
     popup->show();
     GameManager::Instance(world()).UpdatePopupPlayerMoneyUiInfo();

@@ -7,6 +7,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/panel.h"
+#include "game/shell/save_manager.h"
 #include "game/shell/singleton.h"
 
 #include <functional>
@@ -52,7 +53,12 @@ public:
 
     // A popup that is hiding or hidden refuses its buttons and its rewards, so a second press
     // during the hide animation (or a late reward) neither pays twice nor loads twice.
+    // The victory popup counts the win and saves the claim it offers with it (PendingClaim)
+    // until a claim pays it.
     void ShowVictoryPopup(const std::string& nextSceneName, bool isNeedGameLoop);
+    // The victory popup again for a claim saved by an earlier run: the same coins and the same
+    // move on, with no win counted and no event sent again.
+    void ShowPendingVictoryPopup(const PendingClaim& pending);
     void ShowDefeatPopup(const std::string& nextSceneName, bool isNeedGameLoop);
 
     // The registered control of that name; none when the name is unknown or its object is gone.
