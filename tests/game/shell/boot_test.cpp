@@ -11,6 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,7 +28,8 @@ fftest::desc::Objects bootScene(const json& initerFields) {
     const json canvas = masterCanvas(
         {view("View - Loading", {label("Loading message")}),
          view("View - Main Menu", {label("Start title"), label("Main Menu message")}), view("View - Store"),
-         popup("UIPopup - Victory", {label("Victory money"), label("RV CLAIM +MONEY"), label("Normal Claim +MONEY")}),
+         popup("UIPopup - Victory", {label("Victory money"), label("RV CLAIM +MONEY"), label("Normal Claim +MONEY"),
+                                     button("UIButton - Normal Claim")}),
          popup("UIPopup - Defeat", {label("Defeat money")})});
     json initer = object("Boot");
     initer["components"] = json::array({{{"type", "GameIniter"}, {"fields", initerFields}}});
@@ -148,6 +152,69 @@ TEST_F(BootTest, ASavedRoundResumesWithItsTableAndNothingReset) {
     EXPECT_EQ(save->getInt("TotalNumberOfPlaygrounds"), 11);
     const auto lines = logged("3");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "3"), lines.end()) << "the round is logged";
+}
+
+TEST_F(BootTest, AClaimAnEarlierRunNeverPaidIsOfferedOverTheSavedScenesStartScreen) {
+    writeData();
+    boot();
+    save->setInt("PlayingLevel", 2);
+    save->setString("PlayingSceneName", "TugOfWar");
+    save->setInt("PlayerWins", 4);
+    save->setInt("PlayerMoney", 10);
+    save->setString("#PendingClaim", R"({"next": "TugOfWar", "levelLoop": false, "wins": 4})");
+    steps(3);
+    EXPECT_FALSE(active("UIPopup - Victory")) << "not on the loading view";
+    throughBoot();
+    EXPECT_EQ(scene(), "TugOfWar");
+    EXPECT_TRUE(active("View - Main Menu"));
+    EXPECT_TRUE(active("UIPopup - Victory")) << "over the start screen";
+    EXPECT_EQ(text("Normal Claim +MONEY"), "+400");
+    EXPECT_EQ(text("Victory money"), "10");
+
+    advance(0.5);  // the popup's show animation
+    tap({540, 960});
+    EXPECT_EQ(save->getInt("PlayerMoney"), 410);
+    EXPECT_FALSE(save->has("#PendingClaim"));
+    EXPECT_EQ(save->getInt("PlayerWins"), 4) << "the win was counted by the run that saw it";
+    advance(1.0);
+    EXPECT_EQ(scene(), "TugOfWar");
+    EXPECT_FALSE(active("UIPopup - Victory"));
+    EXPECT_TRUE(active("View - Main Menu")) << "the game's start screen, ready to start";
+}
+
+TEST_F(BootTest, AnUnreadablePendingClaimIsToldAndDroppedAndTheBootGoesOn) {
+    struct Case {
+        std::optional<std::string> text;  // none: an int under the key
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"not json", "expected {\"next\""},
+        {R"({"next": "TugOfWar", "wins": 2})", "expected {\"next\""},
+        {R"({"next": "Nowhere", "levelLoop": false, "wins": 2})", "\"Nowhere\" is not a scene of the mini-game cycle"},
+        {R"({"next": "TugOfWar", "levelLoop": false, "wins": 0})", "win count 0"},
+        {std::nullopt, "found an int"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        fftest::quietLog();
+        close();
+        writeData();
+        boot();
+        save->setInt("PlayingLevel", 1);
+        save->setString("PlayingSceneName", "TugOfWar");
+        if (c.text)
+            save->setString("#PendingClaim", *c.text);
+        else
+            save->setInt("#PendingClaim", 7);
+        throughBoot();
+        EXPECT_EQ(scene(), "TugOfWar");
+        EXPECT_FALSE(active("UIPopup - Victory"));
+        EXPECT_FALSE(save->has("#PendingClaim"));
+        const std::vector<std::string> reports = logged("pending victory claim");
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find("\"#PendingClaim\""), std::string::npos) << reports[0];
+        EXPECT_NE(reports[0].find(c.problem), std::string::npos) << reports[0];
+    }
 }
 
 TEST_F(BootTest, WithEverySwitchOffOnlyTheSavedStateIsWritten) {

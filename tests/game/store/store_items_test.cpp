@@ -49,6 +49,9 @@ TEST_F(StoreItemsTest, EachBadItemIsReportedWhereItIsAndLeftOut) {
     const std::vector<Case> cases = {
         {R"({"Sprite": "PlayerMoney", "Price": 10})", "PlayerMoney", "fixed save key"},
         {R"({"Sprite": "PlayerUsingHeadwear", "Price": 10})", "PlayerUsingHeadwear", "fixed save key"},
+        // The pending victory claim's key, and the mark of the save's own keys anywhere in a name.
+        {R"({"Sprite": "#PendingClaim", "Price": 10})", "#PendingClaim", "contains '#', which marks the save's own keys"},
+        {R"({"Sprite": "hat_#top", "Price": 10})", "hat_#top", "contains '#'"},
         {R"({"Sprite": "hat_party", "Price": 10})", "hat_party", "listed twice"},
         {R"({"Sprite": "hat_nowhere", "Price": 10})", "hat_nowhere", "sprite library"},
         {R"({"Price": 10})", "", "has no sprite"},

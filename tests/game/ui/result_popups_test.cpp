@@ -327,6 +327,64 @@ TEST_F(ResultPopupsTest, TheVictoryPopupPutsTheActiveCoinBarsBack) {
     EXPECT_EQ(hiddenBar.transform().position(), glm::vec3(5.0f, 5.0f, 0.0f));
 }
 
+// The claim a victory popup offers, as the save holds it while the popup is open.
+std::optional<nlohmann::json> savedClaimOf(const ff::KvStore& store) {
+    if (!store.has("#PendingClaim")) return std::nullopt;
+    return nlohmann::json::parse(store.getString("#PendingClaim"));
+}
+
+TEST_F(ResultPopupsTest, AnOpenVictoryPopupKeepsItsClaimInTheSaveUntilEitherClaimPaysIt) {
+    struct Case {
+        const char* name;
+        bool rewarded;
+        int paid;  // for the third win
+    };
+    for (const Case c : {Case{"normal", false, 300}, Case{"rewarded", true, 1500}}) {
+        SCOPED_TRACE(c.name);
+        save->setInt("PlayerWins", 2);
+        save->setInt("PlayerMoney", 40);
+        ui().ShowVictoryPopup("GlassBridge", false);
+        EXPECT_EQ(wins(), 3);
+        EXPECT_EQ(savedClaimOf(*save), (nlohmann::json{{"next", "GlassBridge"}, {"levelLoop", false}, {"wins", 3}}));
+        EXPECT_EQ(fivefold::SaveManager::Instance(*world).ReadPendingClaim(),
+                  (fivefold::PendingClaim{"GlassBridge", false, 3}));
+        settle();
+        tap(c.rewarded ? kLeftButton : kRightButton);
+        if (c.rewarded) {
+            EXPECT_TRUE(savedClaimOf(*save)) << "kept while the video plays";
+            grantReward();
+        }
+        EXPECT_EQ(money(), 40 + c.paid);
+        EXPECT_FALSE(save->has("#PendingClaim")) << "paid, so no longer pending";
+        throughLoad();
+        EXPECT_EQ(scene(), "GlassBridge");
+        settle();
+    }
+}
+
+TEST_F(ResultPopupsTest, AClaimShownAgainPaysTheSameCoinsOnceAndCountsNoWin) {
+    save->setInt("PlayerWins", 3);
+    save->setInt("PlayerMoney", 50);
+    const fivefold::PendingClaim pending{"WoodenMan", true, 3};
+    fivefold::SaveManager::Instance(*world).SetPlayerWinsAndPendingClaim(pending);
+    ui().ShowPendingVictoryPopup(pending);
+
+    EXPECT_TRUE(tracked().empty()) << "the win was sent when it happened";
+    EXPECT_EQ(wins(), 3);
+    EXPECT_TRUE(popup("UIPopup - Victory")->isShown());
+    EXPECT_EQ(text("Victory Subtitle"), "Round cleared! Collect your coins");
+    EXPECT_EQ(text("Normal Claim +MONEY"), "+300");
+    EXPECT_EQ(text("Victory money"), "50");
+    settle();
+    tap(kRightButton);
+    tap(kRightButton);  // during the hide animation
+    EXPECT_EQ(money(), 350);
+    EXPECT_FALSE(save->has("#PendingClaim"));
+    throughLoad();
+    EXPECT_EQ(save->getInt("PlayingLevel"), 2) << "the claim runs the level loop the win asked for";
+    EXPECT_EQ(scene(), "WoodenMan");
+}
+
 class NoPopupsTest : public ResultPopupsTest {
 protected:
     // The claim buttons exist, but no popup holds them.
