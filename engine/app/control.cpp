@@ -118,9 +118,16 @@ ControlInterface::ControlInterface(App& app) : app_(app) {
         const double frames = std::round(seconds / app_.options().frameDelta);
         return runFrames(static_cast<std::uint64_t>(std::max(1.0, frames)));
     });
+    // As the window's focus moves: a run with no window is focused until told otherwise.
+    addCommand("focus", [this](const CommandArgs& a) {
+        Input& input = app_.world().input();
+        if (a.has("focused")) input.setFocused(a.boolean("focused", true));
+        return json{{"focused", input.focused()}, {"paused", app_.world().paused()}};
+    });
     addCommand("time", [this](const CommandArgs&) {
         const FrameTime& t = app_.world().time();
         return json{{"timeScale", app_.world().timeScale()},
+                    {"paused", app_.world().paused()},
                     {"frame", t.frameCount},
                     {"time", app_.clockSeconds()},
                     {"scaledTime", ticksToSeconds(t.scaledTime)}};

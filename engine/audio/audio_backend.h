@@ -39,6 +39,9 @@ public:
     // A change while the voice plays: turning looping off lets the current pass finish
     // (remainingSeconds of it are left); turning it on takes effect from the next play.
     virtual void setLoop(Voice voice, bool loop, double remainingSeconds) = 0;
+    // Scales every voice (0 silences the game, 1 is as the voices ask), whatever they set later.
+    virtual void setMasterVolume(float volume) = 0;
+    virtual float masterVolume() const = 0;
 };
 
 // Headless runs: no SDL audio at all.
@@ -56,6 +59,11 @@ public:
     void stop(Voice) override {}
     void setVolume(Voice, float) override {}
     void setLoop(Voice, bool, double) override {}
+    void setMasterVolume(float volume) override { master_ = volume; }
+    float masterVolume() const override { return master_; }
+
+private:
+    float master_ = 1.0f;
 };
 
 // The null backend when headless; otherwise SDL2_mixer at 44100 Hz stereo, or, when no audio

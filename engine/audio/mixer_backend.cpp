@@ -136,6 +136,11 @@ public:
     void resume(Voice voice) override { Mix_Resume(voice); }
     void stop(Voice voice) override { Mix_HaltChannel(voice); }
     void setVolume(Voice voice, float volume) override { Mix_Volume(voice, mixerVolume(volume)); }
+    void setMasterVolume(float volume) override {
+        master_ = std::clamp(volume, 0.0f, 1.0f);
+        Mix_MasterVolume(mixerVolume(master_));
+    }
+    float masterVolume() const override { return master_; }
     void setLoop(Voice voice, bool loop, double remainingSeconds) override {
         if (!Mix_Playing(voice)) return;
         // Expiry stops the channel's endless loop at the end of the pass; zero cancels it.
@@ -149,6 +154,7 @@ private:
     int allocated_ = 0;  // channels 0..allocated_-1 belong to sources, taken or free
     std::vector<Voice> free_;
     std::set<std::string> silentClips_;  // warned about once each
+    float master_ = 1.0f;
 };
 
 }  // namespace

@@ -45,6 +45,11 @@ public:
     bool keyDown(std::string_view name) const;
     bool keyUp(std::string_view name) const;
 
+    // Whether the window has the keyboard's and the player's attention; headless runs always
+    // do unless told otherwise. Set by the platform when the focus moves, at once.
+    bool focused() const { return focused_; }
+    void setFocused(bool focused) { focused_ = focused; }
+
     // The platform's name of a key, matched case-insensitively ("escape" gives "Escape").
     static std::optional<std::string> canonicalKey(std::string_view name);
 
@@ -62,6 +67,7 @@ private:
     std::vector<KeyEvent> keyQueue_;
 
     std::vector<Touch> touches_;
+    bool focused_ = true;
     bool pressed_ = false;
     bool downThisFrame_ = false;
     bool upThisFrame_ = false;

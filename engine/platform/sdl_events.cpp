@@ -43,6 +43,8 @@ WindowRequest EventTranslator::apply(const SDL_Event& event, Input& input) {
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 event.window.event == SDL_WINDOWEVENT_RESIZED)
                 return WindowRequest::Resized;
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.setFocused(false);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.setFocused(true);
             return WindowRequest::None;
         case SDL_KEYDOWN:
         case SDL_KEYUP:

@@ -502,8 +502,8 @@ void World::beginFrame() {
     time_.realTime = now;
     time_.unscaledDeltaTicks = delta;
     time_.unscaledTime += delta;
-    time_.timeScale = timeScale_;
-    time_.deltaTicks = static_cast<Ticks>(std::llround(static_cast<double>(delta) * timeScale_));
+    time_.timeScale = paused_ ? 0.0f : timeScale_;
+    time_.deltaTicks = static_cast<Ticks>(std::llround(static_cast<double>(delta) * time_.timeScale));
     time_.scaledTime += time_.deltaTicks;
     scheduler_.beginFrame(time_.frameCount, time_.scaledTime, time_.realTime);
 }

@@ -124,6 +124,11 @@ public:
     float timeScale() const { return timeScale_; }
     // Takes effect from the next frame.
     void setTimeScale(float scale);
+    // A pause from outside the game (the window lost its focus): from the next frame the game's
+    // time stands still whatever its time scale, which the game keeps reading and setting as it
+    // was; real time goes on. The frame's own time scale (time().timeScale) reads 0 meanwhile.
+    void setPaused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
     void setClock(std::unique_ptr<Clock> clock);
     Clock& clock() { return *clock_; }
     Input& input() { return input_; }
@@ -227,6 +232,7 @@ private:
     FramePhases phases_;
     FrameTime time_;
     float timeScale_ = 1.0f;
+    bool paused_ = false;
     Ticks fixedTime_ = 0;
     bool inFrame_ = false;
 

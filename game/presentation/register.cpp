@@ -11,6 +11,7 @@
 #include "game/presentation/loading_bar.h"
 #include "game/presentation/my_camera.h"
 #include "game/presentation/notch_fit.h"
+#include "game/presentation/player_comforts.h"
 #include "game/presentation/reload_scene_tool.h"
 #include "game/presentation/scroll_rect_auto_adsorption.h"
 #include "game/presentation/trigger_btn.h"
@@ -39,6 +40,7 @@ void registerPresentation(ff::GameDefinition& game) {
         .field("offset", &MyCamera::offset);
     ff::registerComponent<FixCameraWidth>(types, "FixCameraWidth");
     ff::registerComponent<LoadingBar>(types, "LoadingBar").field("duration", &LoadingBar::duration);
+    ff::registerComponent<PlayerComforts>(types, "PlayerComforts");
     ff::registerComponent<ScrollRect_AutoAdsorption>(types, "ScrollRect_AutoAdsorption")
         .field("scrollRectType", &ScrollRect_AutoAdsorption::scrollRectType)
         .field("totalPage", &ScrollRect_AutoAdsorption::totalPage);

@@ -44,6 +44,23 @@ TEST_F(Control, FramesRunOnlyOnCommandAndTheFirstSceneArrivesWithTheFirstStep) {
     EXPECT_EQ(p.wait(), 0);  // end of input ends the run cleanly
 }
 
+// The game pauses while its window is in the background and goes on when it comes back.
+TEST_F(Control, AWindowThatLosesItsFocusPausesTheGameUntilItReturns) {
+    fftest::Process p(args());
+    ask(p, {{"cmd", "advance"}, {"seconds", 1.0}});
+    EXPECT_EQ(ask(p, {{"cmd", "focus"}}), (json{{"ok", true}, {"focused", true}, {"paused", false}}));
+    ask(p, {{"cmd", "focus"}, {"focused", false}});
+    ask(p, {{"cmd", "step"}, {"frames", 2}});
+    const double held = ask(p, {{"cmd", "time"}})["scaledTime"].get<double>();
+    ask(p, {{"cmd", "advance"}, {"seconds", 1.0}});
+    EXPECT_EQ(ask(p, {{"cmd", "time"}})["paused"], true);
+    EXPECT_EQ(ask(p, {{"cmd", "time"}})["scaledTime"].get<double>(), held);
+    ask(p, {{"cmd", "focus"}, {"focused", true}});
+    ask(p, {{"cmd", "advance"}, {"seconds", 0.5}});
+    EXPECT_EQ(ask(p, {{"cmd", "time"}})["paused"], false);
+    EXPECT_GT(ask(p, {{"cmd", "time"}})["scaledTime"].get<double>(), held);
+}
+
 TEST_F(Control, BadCommandsGetErrorAnswersAndChangeNothing) {
     fftest::Process p(args());
     const std::vector<std::pair<std::string, std::string>> cases = {

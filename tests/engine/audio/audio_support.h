@@ -91,6 +91,11 @@ public:
         calls.push_back("loop " + std::to_string(v) + " " + std::to_string(loop) +
                         " remaining=" + trimmed(static_cast<float>(remaining)));
     }
+    void setMasterVolume(float volume) override {
+        calls.push_back("master " + trimmed(volume));
+        master_ = volume;
+    }
+    float masterVolume() const override { return master_; }
 
 private:
     void note(const char* what, ff::Voice v) {
@@ -103,6 +108,7 @@ private:
         return s;
     }
     ff::Voice next_ = 3;
+    float master_ = 1.0f;
 };
 
 }  // namespace fftest

@@ -206,6 +206,20 @@ TEST_F(PlatformEvents, WindowEventsBecomeRequests) {
     EXPECT_FALSE(input.keyHeld("F11"));
 }
 
+TEST_F(PlatformEvents, TheWindowsFocusIsTheInputsAtOnce) {
+    const auto focusEvent = [](Uint8 which) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = which;
+        return e;
+    };
+    EXPECT_TRUE(input.focused());
+    send(focusEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_FALSE(input.focused()) << "no frame needed: the pause must not miss a frame";
+    send(focusEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_TRUE(input.focused());
+}
+
 TEST(PlatformPacer, WaitsForTheNextBoundaryAndRestartsWhenLate) {
     using namespace std::chrono_literals;
     ff::FramePacer pacer(50.0);  // 20 ms frames

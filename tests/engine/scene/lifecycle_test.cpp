@@ -211,4 +211,24 @@ TEST_F(Lifecycle, FixedStepsFollowScaledTimeOnExactTicks) {
     EXPECT_EQ(fixed, 0);
 }
 
+// A pause holds the game's time whatever its scale, which the game still reads as it set it; the
+// real clock goes on, and the time scale the game set meanwhile is the one in force afterwards.
+TEST_F(Lifecycle, APauseHoldsTheGamesTimeAndLeavesItsTimeScaleAlone) {
+    world.step();
+    const ff::Ticks scaled = world.time().scaledTime;
+    const ff::Ticks real = world.time().unscaledTime;
+    world.setPaused(true);
+    world.setTimeScale(2.0f);
+    for (int i = 0; i < 30; ++i) world.step();
+    EXPECT_EQ(world.time().scaledTime, scaled);
+    EXPECT_EQ(world.time().timeScale, 0.0f);
+    EXPECT_EQ(world.timeScale(), 2.0f);
+    EXPECT_GT(world.time().unscaledTime, real);
+
+    world.setPaused(false);
+    world.step();
+    EXPECT_EQ(world.time().timeScale, 2.0f);
+    EXPECT_EQ(world.time().deltaTicks, 2 * world.time().unscaledDeltaTicks);
+}
+
 }  // namespace

@@ -1,0 +1,42 @@
+// The background pause and the mute key (see the header).
+#include "game/presentation/player_comforts.h"
+
+#include "engine/audio/audio_backend.h"
+#include "engine/core/log.h"
+#include "engine/scene/world.h"
+
+namespace fivefold {
+
+namespace {
+constexpr const char* kMuteKey = "M";
+}  // namespace
+
+void PlayerComforts::frameStep() {
+    const bool away = !world().input().focused();
+    if (away != world().paused()) PauseWhileAway(away);
+    if (world().input().keyDown(kMuteKey)) ToggleMute();
+}
+
+void PlayerComforts::PauseWhileAway(bool away) {
+    world().setPaused(away);
+    if (away) {
+        for (ff::AudioSource* source : world().findObjectsOfType<ff::AudioSource>())
+            if (source->isPlaying()) {
+                source->pause();
+                pausedSources_.emplace_back(source);
+            }
+    } else {
+        for (const ff::Ref<ff::AudioSource>& source : pausedSources_)
+            if (source) source->resume();
+        pausedSources_.clear();
+    }
+    ff::log::info("{}", away ? "the window lost its focus: the game pauses" : "the window has its focus again: the game goes on");
+}
+
+void PlayerComforts::ToggleMute() {
+    muted_ = !muted_;
+    if (ff::AudioBackend* backend = world().findService<ff::AudioBackend>()) backend->setMasterVolume(muted_ ? 0.0f : 1.0f);
+    ff::log::info("{}", muted_ ? "sound muted (M to unmute)" : "sound on");
+}
+
+}  // namespace fivefold

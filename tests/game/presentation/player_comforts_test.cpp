@@ -1,0 +1,75 @@
+// The player's comforts through the frame loop: a window that loses its focus holds the game's
+// time and the sounds playing, and gets both back as they were; M mutes and unmutes every voice.
+#include "game/presentation/player_comforts.h"
+
+#include "engine/audio/audio_source.h"
+#include "tests/engine/audio/audio_support.h"
+#include "tests/support/shell_world.h"
+
+namespace {
+
+using fivefold::PlayerComforts;
+
+class PlayerComfortsTest : public fftest::ShellWorld {
+protected:
+    PlayerComfortsTest() {
+        open({});
+        world->provide<ff::AudioBackend>(backend);
+        comforts = world->createObject("PlayerComforts").addComponent<PlayerComforts>();
+        steps(1);
+    }
+    // A source playing a long clip.
+    ff::AudioSource& playing(const std::string& name) {
+        ff::AudioSource& source = world->createObject(name).addComponent<ff::AudioSource>();
+        source.setClip(fftest::clipOf(60.0, name));
+        source.play();
+        return source;
+    }
+    void focus(bool focused) {
+        world->input().setFocused(focused);
+        steps(1);
+    }
+    void pressM() {
+        world->input().queueKey("M", true);
+        steps(1);
+        world->input().queueKey("M", false);
+        steps(1);
+    }
+
+    std::shared_ptr<fftest::RecordingBackend> backend = std::make_shared<fftest::RecordingBackend>();
+    ff::Ref<PlayerComforts> comforts;
+};
+
+TEST_F(PlayerComfortsTest, AwayTheGamesTimeStandsAndItsSoundsPauseThenBothGoOnAsTheyWere) {
+    world->setTimeScale(0.5f);
+    ff::AudioSource& music = playing("Music");
+    ff::AudioSource& effect = playing("Effect");
+    effect.pause();  // the game's own pause
+    steps(1);
+
+    focus(false);  // the pause holds from the next frame on
+    const ff::Ticks before = world->time().scaledTime;
+    advance(2.0);
+    EXPECT_TRUE(world->paused());
+    EXPECT_EQ(world->time().scaledTime, before) << "the game's time stands still";
+    EXPECT_FALSE(music.isPlaying());
+    EXPECT_EQ(world->timeScale(), 0.5f) << "the game's own time scale is left alone";
+
+    focus(true);
+    steps(1);
+    EXPECT_FALSE(world->paused());
+    EXPECT_GT(world->time().scaledTime, before);
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_FALSE(effect.isPlaying()) << "what the game had paused stays paused";
+}
+
+TEST_F(PlayerComfortsTest, MMutesEveryVoiceAndPressedAgainGivesTheSoundBack) {
+    pressM();
+    EXPECT_TRUE(comforts->muted());
+    EXPECT_EQ(backend->masterVolume(), 0.0f);
+    pressM();
+    EXPECT_FALSE(comforts->muted());
+    EXPECT_EQ(backend->masterVolume(), 1.0f);
+}
+
+}  // namespace
