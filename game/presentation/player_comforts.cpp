@@ -4,6 +4,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
+#include "game/shell/save_manager.h"
 
 namespace fivefold {
 
@@ -33,10 +34,22 @@ void PlayerComforts::PauseWhileAway(bool away) {
     ff::log::info("{}", away ? "the window lost its focus: the game pauses" : "the window has its focus again: the game goes on");
 }
 
+// The last run's sound choice, when the run has a save.
+void PlayerComforts::start() {
+    if (!SaveManager::Exists(world()) || !SaveManager::Instance(world()).GetMuted()) return;
+    muted_ = true;
+    ApplyMute();
+}
+
 void PlayerComforts::ToggleMute() {
     muted_ = !muted_;
-    if (ff::AudioBackend* backend = world().findService<ff::AudioBackend>()) backend->setMasterVolume(muted_ ? 0.0f : 1.0f);
+    ApplyMute();
+    if (SaveManager::Exists(world())) SaveManager::Instance(world()).SetMuted(muted_);
     ff::log::info("{}", muted_ ? "sound muted (M to unmute)" : "sound on");
+}
+
+void PlayerComforts::ApplyMute() {
+    if (ff::AudioBackend* backend = world().findService<ff::AudioBackend>()) backend->setMasterVolume(muted_ ? 0.0f : 1.0f);
 }
 
 }  // namespace fivefold

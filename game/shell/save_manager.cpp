@@ -57,6 +57,8 @@ void SaveManager::SetPlayerWins(int v) { store().setInt(SaveKeys::PlayerWins, v)
 int SaveManager::GetPlayerWins() const { return store().getInt(SaveKeys::PlayerWins); }
 void SaveManager::SetPlayerMoney(int v) { store().setInt(SaveKeys::PlayerMoney, v); }
 int SaveManager::GetPlayerMoney() const { return store().getInt(SaveKeys::PlayerMoney); }
+void SaveManager::SetMuted(bool muted) { store().setInt(SaveKeys::Muted, muted ? 1 : 0); }
+bool SaveManager::GetMuted() const { return store().getInt(SaveKeys::Muted) != 0; }
 
 namespace {
 

@@ -32,6 +32,8 @@ inline constexpr std::array<std::string_view, 7> fixed{
 inline constexpr char kOwnKeyMark = '#';
 // The victory claim that has been offered and not yet paid (see PendingClaim).
 inline constexpr const char* PendingClaim = "#PendingClaim";
+// The player's sound choice: 1 while muted (M), absent or 0 otherwise.
+inline constexpr const char* Muted = "#Muted";
 }  // namespace SaveKeys
 
 // What an open victory popup pays when claimed, saved while it is open so that a process ended
@@ -73,6 +75,9 @@ public:
     // The claim still to pay, if any. A record that cannot be read (a scene outside the cycle,
     // no win, not JSON) is logged with what is wrong and removed, so it is told once.
     std::optional<PendingClaim> ReadPendingClaim();
+
+    void SetMuted(bool muted);
+    bool GetMuted() const;
 
     // "" takes the hat off.
     void SetPlayerUsingHeadwear(const std::string& itemName);

@@ -3,6 +3,8 @@
 #include "game/presentation/player_comforts.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/save/kv_store.h"
+#include "game/shell/save_manager.h"
 #include "tests/engine/audio/audio_support.h"
 #include "tests/support/shell_world.h"
 
@@ -13,7 +15,7 @@ using fivefold::PlayerComforts;
 class PlayerComfortsTest : public fftest::ShellWorld {
 protected:
     PlayerComfortsTest() {
-        open({});
+        open(fftest::WorldParts().managers({"SaveManager"}));
         world->provide<ff::AudioBackend>(backend);
         comforts = world->createObject("PlayerComforts").addComponent<PlayerComforts>();
         steps(1);
@@ -70,6 +72,18 @@ TEST_F(PlayerComfortsTest, MMutesEveryVoiceAndPressedAgainGivesTheSoundBack) {
     pressM();
     EXPECT_FALSE(comforts->muted());
     EXPECT_EQ(backend->masterVolume(), 1.0f);
+}
+
+TEST_F(PlayerComfortsTest, TheMuteIsKeptInTheSaveAndTheNextStartBeginsMuted) {
+    pressM();
+    EXPECT_EQ(save->getInt(fivefold::SaveKeys::Muted), 1);
+    // The next run: a fresh backend at full volume, the save as the last run left it.
+    backend = std::make_shared<fftest::RecordingBackend>();
+    world->provide<ff::AudioBackend>(backend);
+    ff::Ref<PlayerComforts> next = world->createObject("Next Comforts").addComponent<PlayerComforts>();
+    steps(1);
+    EXPECT_TRUE(next->muted());
+    EXPECT_EQ(backend->masterVolume(), 0.0f);
 }
 
 }  // namespace
