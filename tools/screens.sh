@@ -77,6 +77,12 @@ player_z() {
 }
 past() { awk -v z="$1" -v line="$2" 'BEGIN { exit !(z >= line) }'; }
 settle() { ask "{\"cmd\":\"step\",\"frames\":$1}"; }
+# A press at x, y and its release a frame later.
+tap() {
+  ask "{\"cmd\":\"pointer\",\"action\":\"down\",\"x\":$1,\"y\":$2}"
+  settle 1
+  ask "{\"cmd\":\"pointer\",\"action\":\"up\",\"x\":$1,\"y\":$2}"
+}
 
 # A won race, played by the autoplay agent from a fresh save.
 start_game --autoplay --save "$out/won.db"
@@ -205,9 +211,7 @@ shot 21-bridge-hint
 jump() {
   local x=405
   [[ ${breaking[$1]:-} == GlassPaneRight ]] && x=135
-  ask "{\"cmd\":\"pointer\",\"action\":\"down\",\"x\":$x,\"y\":600}"
-  settle 1
-  ask "{\"cmd\":\"pointer\",\"action\":\"up\",\"x\":$x,\"y\":600}"
+  tap "$x" 600
   settle 60
 }
 glass_breaking() {
@@ -262,14 +266,10 @@ ask '{"cmd":"click","name":"UIButton - tap to start"}'
 settle 100
 shot 28-card-flip-aim
 step_until '{"cmd":"ui","name":"SmashFangBao Shot - icon"}' '"color":\[1\.0,0\.0,' "the aim turning red"
-ask '{"cmd":"pointer","action":"down","x":270,"y":700}'
-settle 1
-ask '{"cmd":"pointer","action":"up","x":270,"y":700}'
+tap 270 700
 settle 20
 shot 29-card-flip-swing
-ask '{"cmd":"pointer","action":"down","x":270,"y":700}'
-settle 1
-ask '{"cmd":"pointer","action":"up","x":270,"y":700}'
+tap 270 700
 settle 80
 shot 30-card-flip-loss
 shown "UIPopup - Defeat"

@@ -24,7 +24,7 @@ nlohmann::json adsCommand(ff::World& world, const ff::CommandArgs& args) {
         }
     }
     nlohmann::json state = network.state(ads.now());
-    state["network"] = network.isStarted() ? "started" : state["keySet"].get<bool>() ? "starting" : "off";
+    state["network"] = network.isStarted() ? "started" : network.isKeySet() ? "starting" : "off";
     if (const MediationAd* adapter = world.findObjectOfType<MediationAd>()) state["retries"] = adapter->RetryState(ads.now());
     return state;
 }

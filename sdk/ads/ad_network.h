@@ -134,6 +134,7 @@ public:
     // (86 characters of URL-safe Base64) it does not start, and returns false.
     bool start(double now);
     bool isStarted() const;
+    bool isKeySet() const { return keySet_; }
 
     // --- banners ----------------------------------------------------------------------------------
     void createBanner(const std::string& adUnitId, Position position);
