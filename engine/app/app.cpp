@@ -104,6 +104,11 @@ void App::openPresentation(Presentation presentation) {
     platform.vsync = paced;
     platform.maxFramesPerSecond = paced ? 60.0 : 0.0;
     platform_ = std::make_unique<Platform>(platform);
+    if (presentation == Presentation::Window) {
+        windowMode_ = std::make_shared<WindowMode>();
+        windowMode_->fullscreen = platform_->fullscreen();
+        world_->provide<WindowMode>(windowMode_);
+    }
     text_ = TextEngine::create();
     world_->provide<TextEngine>(text_);
     RenderSettings settings;
@@ -142,10 +147,19 @@ void App::finish() {
 void App::step() {
     if (platform_) {
         platform_->pumpEvents(world_->input());
+        if (windowMode_) applyWindowMode();
         if (platform_->screenSize() != screen_) resizeScreen(platform_->screenSize());
     }
     world_->step();
     if (platform_) platform_->present();
+}
+
+void App::applyWindowMode() {
+    if (windowMode_->requested) {
+        platform_->setFullscreen(*windowMode_->requested);
+        windowMode_->requested.reset();
+    }
+    windowMode_->fullscreen = platform_->fullscreen();
 }
 
 Image App::screenshot() {

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/assets/asset_store.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/window_mode.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/render/render_service.h"
@@ -66,6 +67,8 @@ private:
     // The log file beside the save (or --log-file), once the save store is this run's.
     void openLogFile();
     void resizeScreen(glm::ivec2 size);
+    // Carries out the game's fullscreen wish and tells it what the window is now.
+    void applyWindowMode();
 
     RunOptions options_;
     std::shared_ptr<const GameDefinition> game_;
@@ -74,6 +77,7 @@ private:
     std::shared_ptr<AssetStore> assets_;
     std::shared_ptr<TextEngine> text_;
     std::unique_ptr<Platform> platform_;
+    std::shared_ptr<WindowMode> windowMode_;  // windowed runs only
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<RenderService> renderService_;
     glm::ivec2 screen_;

@@ -3,6 +3,7 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/core/log.h"
+#include "engine/platform/window_mode.h"
 #include "engine/scene/world.h"
 #include "game/shell/save_manager.h"
 
@@ -16,6 +17,7 @@ void PlayerComforts::frameStep() {
     const bool away = !world().input().focused();
     if (away != world().paused()) PauseWhileAway(away);
     if (world().input().keyDown(kMuteKey)) ToggleMute();
+    RememberWindowMode();
 }
 
 void PlayerComforts::PauseWhileAway(bool away) {
@@ -34,11 +36,26 @@ void PlayerComforts::PauseWhileAway(bool away) {
     ff::log::info("{}", away ? "the window lost its focus: the game pauses" : "the window has its focus again: the game goes on");
 }
 
-// The last run's sound choice, when the run has a save.
+// The last run's sound and window choices, when the run has a save.
 void PlayerComforts::start() {
-    if (!SaveManager::Exists(world()) || !SaveManager::Instance(world()).GetMuted()) return;
+    if (!SaveManager::Exists(world())) return;
+    const SaveManager& save = SaveManager::Instance(world());
+    fullscreen_ = save.GetFullscreen();
+    ff::WindowMode* window = world().findService<ff::WindowMode>();
+    if (window && fullscreen_ != window->fullscreen) window->requested = fullscreen_;
+    if (!save.GetMuted()) return;
     muted_ = true;
     ApplyMute();
+}
+
+// The player changes the window with F11, which the platform carries out: the save follows
+// what the window became, once any wish of ours has been taken up.
+void PlayerComforts::RememberWindowMode() {
+    const ff::WindowMode* window = world().findService<ff::WindowMode>();
+    if (!window || window->requested || window->fullscreen == fullscreen_) return;
+    fullscreen_ = window->fullscreen;
+    if (SaveManager::Exists(world())) SaveManager::Instance(world()).SetFullscreen(fullscreen_);
+    ff::log::info("{}", fullscreen_ ? "the window fills the screen (F11 to leave)" : "the window is a window again");
 }
 
 void PlayerComforts::ToggleMute() {

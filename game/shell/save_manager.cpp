@@ -59,6 +59,8 @@ void SaveManager::SetPlayerMoney(int v) { store().setInt(SaveKeys::PlayerMoney, 
 int SaveManager::GetPlayerMoney() const { return store().getInt(SaveKeys::PlayerMoney); }
 void SaveManager::SetMuted(bool muted) { store().setInt(SaveKeys::Muted, muted ? 1 : 0); }
 bool SaveManager::GetMuted() const { return store().getInt(SaveKeys::Muted) != 0; }
+void SaveManager::SetFullscreen(bool fullscreen) { store().setInt(SaveKeys::Fullscreen, fullscreen ? 1 : 0); }
+bool SaveManager::GetFullscreen() const { return store().getInt(SaveKeys::Fullscreen) != 0; }
 
 namespace {
 

@@ -34,6 +34,8 @@ inline constexpr char kOwnKeyMark = '#';
 inline constexpr const char* PendingClaim = "#PendingClaim";
 // The player's sound choice: 1 while muted (M), absent or 0 otherwise.
 inline constexpr const char* Muted = "#Muted";
+// The player's window choice: 1 while the window fills the screen (F11), absent or 0 otherwise.
+inline constexpr const char* Fullscreen = "#Fullscreen";
 }  // namespace SaveKeys
 
 // What an open victory popup pays when claimed, saved while it is open so that a process ended
@@ -78,6 +80,8 @@ public:
 
     void SetMuted(bool muted);
     bool GetMuted() const;
+    void SetFullscreen(bool fullscreen);
+    bool GetFullscreen() const;
 
     // "" takes the hat off.
     void SetPlayerUsingHeadwear(const std::string& itemName);

@@ -1,8 +1,10 @@
 // The player's comforts through the frame loop: a window that loses its focus holds the game's
-// time and the sounds playing, and gets both back as they were; M mutes and unmutes every voice.
+// time and the sounds playing, and gets both back as they were; M mutes and unmutes every voice;
+// the sound and fullscreen choices outlive the run.
 #include "game/presentation/player_comforts.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/platform/window_mode.h"
 #include "engine/save/kv_store.h"
 #include "game/shell/save_manager.h"
 #include "tests/engine/audio/audio_support.h"
@@ -84,6 +86,58 @@ TEST_F(PlayerComfortsTest, TheMuteIsKeptInTheSaveAndTheNextStartBeginsMuted) {
     steps(1);
     EXPECT_TRUE(next->muted());
     EXPECT_EQ(backend->masterVolume(), 0.0f);
+}
+
+// The window as the runner shares it: the test plays the platform, carrying out a wish between
+// frames and flipping the mode as F11 would.
+class PlayerComfortsWindowTest : public fftest::ShellWorld {
+protected:
+    PlayerComfortsWindowTest() { open(fftest::WorldParts().managers({"SaveManager"})); }
+    void startRun(bool windowFullscreen) {
+        window = std::make_shared<ff::WindowMode>();
+        window->fullscreen = windowFullscreen;
+        world->provide<ff::WindowMode>(window);
+        world->createObject("PlayerComforts " + std::to_string(++runs)).addComponent<PlayerComforts>();
+        frame();  // the comforts start and may wish
+        frame();  // the wish is carried out
+    }
+    void frame() {
+        if (window->requested) {
+            window->fullscreen = *window->requested;
+            window->requested.reset();
+        }
+        steps(1);
+    }
+    std::optional<std::int64_t> saved() const {
+        return save->has(fivefold::SaveKeys::Fullscreen)
+                   ? std::optional<std::int64_t>(save->getInt(fivefold::SaveKeys::Fullscreen))
+                   : std::nullopt;
+    }
+
+    std::shared_ptr<ff::WindowMode> window;
+    int runs = 0;
+};
+
+TEST_F(PlayerComfortsWindowTest, TheFullscreenChoiceIsKeptAndTheNextStartOpensTheSameWay) {
+    startRun(false);
+    frame();
+    EXPECT_EQ(saved(), std::nullopt) << "nothing is written before the player chooses";
+
+    window->fullscreen = true;  // F11
+    frame();
+    EXPECT_EQ(saved(), 1);
+
+    startRun(false);  // the next run opens a window
+    EXPECT_TRUE(window->fullscreen) << "the next start fills the screen again";
+    frame();
+    EXPECT_EQ(saved(), 1) << "the window as it opened is not taken for the player's choice";
+
+    window->fullscreen = false;  // F11 again
+    frame();
+    EXPECT_EQ(saved(), 0);
+    startRun(false);
+    frame();
+    EXPECT_FALSE(window->fullscreen);
 }
 
 }  // namespace
