@@ -5,6 +5,7 @@
 #include "engine/app/options.h"
 #include "engine/app/stop_request.h"
 #include "engine/core/log.h"
+#include "engine/core/process_memory.h"
 #include "engine/input/input.h"
 #include "engine/scene/world.h"
 #include "engine/ui/controls.h"
@@ -15,6 +16,7 @@
 #include "game/games/cardflip/smash_fang_bao_player.h"
 #include "game/monetize/ad_screen.h"
 #include "game/shell/level_manager.h"
+#include "game/shell/round.h"
 #include "game/shell/save_manager.h"
 #include "game/shell/time_manager.h"
 #include "game/ui/ui_manager.h"
@@ -148,10 +150,20 @@ void AutoplayAgent::reportEnded() const {
     else
         ff::log::info("autoplay: {} {} ({}); {} coins; {:.1f} s", game.scene, game.outcome, game.cause,
                       coinsOf(world_), game.endedAt - game.startedAt);
+    if (EndsCycle(game.scene)) reportCycleEnded();
     if (gamesToPlay_ && games_.size() >= *gamesToPlay_ && world_.hasService<ff::StopRequest>())
         world_.service<ff::StopRequest>().request(
             fmt::format("the autoplay agent played the {} game{} it was asked to", *gamesToPlay_,
                         *gamesToPlay_ == 1 ? "" : "s"));
+}
+
+// Soak runs read the memory at each cycle's end: a leak shows as growth from cycle to cycle.
+void AutoplayAgent::reportCycleEnded() const {
+    const auto cycles = std::count_if(games_.begin(), games_.end(), [](const Game& g) { return EndsCycle(g.scene); });
+    if (const std::optional<std::size_t> resident = ff::residentBytes())
+        ff::log::info("autoplay: cycle {} over; resident memory {:.1f} MiB", cycles, *resident / 1048576.0);
+    else
+        ff::log::info("autoplay: cycle {} over", cycles);
 }
 
 double AutoplayAgent::now() const { return ff::ticksToSeconds(world_.time().unscaledTime); }

@@ -150,6 +150,7 @@ private:
     // One line as a game's answered result goes away (a claim is paid by then): the game, how it
     // went, the coins and how long it took from its start tap.
     void reportEnded() const;
+    void reportCycleEnded() const;
 
     void act();
     void noteScene();
