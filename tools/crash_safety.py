@@ -99,9 +99,11 @@ def check_save(save, before, scenes, hats):
             problems.append(f"{key} went back from {before[key]} to {values.get(key, 0)}")
     wins = values.get("PlayerWins", 0)
     pending = "#PendingClaim" in values
-    paid_wins = wins - 1 if pending else wins
-    if pending and json.loads(values["#PendingClaim"]).get("wins") != wins:
-        problems.append(f"the pending claim is for win {values['#PendingClaim']}, the save has {wins} wins")
+    # A claim is saved with the win's next scene, before its popup counts the win.
+    claim_wins = json.loads(values["#PendingClaim"]).get("wins") if pending else None
+    if pending and claim_wins not in (wins, wins + 1):
+        problems.append(f"the pending claim {values['#PendingClaim']} is not for the save's {wins} wins or the next")
+    paid_wins = claim_wins - 1 if pending else wins
     owed = sum(min(CLAIM_BASE * win, CLAIM_CAP) for win in range(1, paid_wins + 1))
     if values.get("PlayerMoney", 0) != owed:
         problems.append(f"PlayerMoney is {values.get('PlayerMoney', 0)}; {paid_wins} paid wins "

@@ -57,9 +57,13 @@ ff::Task<void> GameIniter::Boot() {
         ff::log::info("开始跳场景");
         LevelManager::Instance(world()).LoadSceneByCatalog(playingSceneName);
         // A win whose claim an earlier run never paid: its popup covers the start screen, so
-        // the coins are taken before the next game can start.
-        if (const std::optional<PendingClaim> claim = save.ReadPendingClaim())
-            UIManager::Instance(world()).ShowPendingVictoryPopup(*claim);
+        // the coins are taken before the next game can start. A run that ended before its
+        // victory popup opened had not counted the win yet.
+        if (const std::optional<PendingClaim> claim = save.ReadPendingClaim()) {
+            UIManager& ui = UIManager::Instance(world());
+            if (claim->playerWinsTemp > save.GetPlayerWins()) ui.CountVictory(*claim);
+            ui.ShowPendingVictoryPopup(*claim);
+        }
     }
 }
 

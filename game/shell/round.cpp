@@ -70,7 +70,9 @@ void StopCountdown(ff::World& world) {
 }
 
 void SaveNextSceneToPlay(ff::World& world, std::string_view scene) {
-    SaveManager::Instance(world).SetPlayingSceneName(NextSceneInCycle(scene));
+    SaveManager& save = SaveManager::Instance(world);
+    const PendingClaim claim{NextSceneInCycle(scene), EndsCycle(scene), save.GetPlayerWinsAfterThisOne()};
+    save.SetPlayingSceneNameAndPendingClaim(claim);
 }
 
 // The popup's scene is resolved first, so a scene outside the cycle fails before any ad is

@@ -63,7 +63,9 @@ void TrackLevelStart(ff::World& world);
 // scene without a countdown is left as it is.
 void StopCountdown(ff::World& world);
 
-// A victory in `scene` saves the scene after it as the one to play (and to boot into).
+// A victory in `scene` saves the scene after it as the one to play (and to boot into), and in
+// the same write the claim the victory popup will offer: a process that ends before the popup
+// (during the celebration or the interstitial) still owes the win at the next start.
 void SaveNextSceneToPlay(ff::World& world, std::string_view scene);
 
 // Run inside the interstitial's completion, before the result sound and popup.

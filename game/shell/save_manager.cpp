@@ -55,6 +55,10 @@ void SaveManager::UpdateTotalNumberOfPlaygrounds() {
 
 void SaveManager::SetPlayerWins(int v) { store().setInt(SaveKeys::PlayerWins, v); }
 int SaveManager::GetPlayerWins() const { return store().getInt(SaveKeys::PlayerWins); }
+int SaveManager::GetPlayerWinsAfterThisOne() const {
+    const int wins = GetPlayerWins();
+    return wins < std::numeric_limits<int>::max() ? wins + 1 : wins;
+}
 void SaveManager::SetPlayerMoney(int v) { store().setInt(SaveKeys::PlayerMoney, v); }
 int SaveManager::GetPlayerMoney() const { return store().getInt(SaveKeys::PlayerMoney); }
 void SaveManager::SetMuted(bool muted) { store().setInt(SaveKeys::Muted, muted ? 1 : 0); }
@@ -96,6 +100,11 @@ ParsedClaim parsePendingClaim(const std::string& text) {
 
 void SaveManager::SetPlayerWinsAndPendingClaim(const PendingClaim& claim) {
     store().apply({{SaveKeys::PlayerWins, ff::SaveValue(claim.playerWinsTemp)},
+                   {SaveKeys::PendingClaim, ff::SaveValue(pendingClaimText(claim))}});
+}
+
+void SaveManager::SetPlayingSceneNameAndPendingClaim(const PendingClaim& claim) {
+    store().apply({{SaveKeys::PlayingSceneName, ff::SaveValue(claim.nextSceneName)},
                    {SaveKeys::PendingClaim, ff::SaveValue(pendingClaimText(claim))}});
 }
 

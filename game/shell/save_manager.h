@@ -66,11 +66,14 @@ public:
 
     void SetPlayerWins(int playerWins);
     int GetPlayerWins() const;
+    // One win more than the save counts; a count already at the largest int stays there.
+    int GetPlayerWinsAfterThisOne() const;
     void SetPlayerMoney(int playerMoney);
     int GetPlayerMoney() const;
 
     // The win count (claim.playerWinsTemp) and the claim offered for it, in one write.
     void SetPlayerWinsAndPendingClaim(const PendingClaim& claim);
+    void SetPlayingSceneNameAndPendingClaim(const PendingClaim& claim);
     // The balance after a claim and the end of the pending claim, in one write: a process that
     // dies around it has either both or neither.
     void SetPlayerMoneyAndClearPendingClaim(int playerMoney);

@@ -70,21 +70,19 @@ void defeatReward(const ff::World& world, const SharedOpening& opening) {
     moveOn(world, *opening);
 }
 
-// One win more; a count already at the largest int stays there instead of wrapping.
-int winsAfterThisOne(const SaveManager& save) {
-    const int wins = save.GetPlayerWins();
-    return wins < std::numeric_limits<int>::max() ? wins + 1 : wins;
-}
-
 }  // namespace
 
 void UIManager::ShowVictoryPopup(const std::string& nextSceneName, bool isNeedGameLoop) {
+    const PendingClaim claim{nextSceneName, isNeedGameLoop, SaveManager::Instance(world()).GetPlayerWinsAfterThisOne()};
+    CountVictory(claim);
+    ShowPendingVictoryPopup(claim);
+}
+
+void UIManager::CountVictory(const PendingClaim& claim) {
     SaveManager& save = SaveManager::Instance(world());
     TrackingProxy::Track(world(), fmt::format("Level_Achieved_{}", save.GetPlayerWins()), std::nullopt);
     TrackingProxy::Track(world(), "Level Win", LevelAndPlaygrounds(world()));
-    const PendingClaim claim{nextSceneName, isNeedGameLoop, winsAfterThisOne(save)};
     save.SetPlayerWinsAndPendingClaim(claim);
-    ShowPendingVictoryPopup(claim);
 }
 
 void UIManager::ShowPendingVictoryPopup(const PendingClaim& pending) {

@@ -56,6 +56,8 @@ public:
     // The victory popup counts the win and saves the claim it offers with it (PendingClaim)
     // until a claim pays it.
     void ShowVictoryPopup(const std::string& nextSceneName, bool isNeedGameLoop);
+    // The win's count and events, once: the analytics and the save's win count with the claim.
+    void CountVictory(const PendingClaim& claim);
     // The victory popup again for a claim saved by an earlier run: the same coins and the same
     // move on, with no win counted and no event sent again.
     void ShowPendingVictoryPopup(const PendingClaim& pending);

@@ -163,13 +163,18 @@ bool tapAtCentre(Process& p, Distance distance) {
 }
 // The two taps of a duel won: the icon stopped at the centre of its target while green, the
 // pointer stopped as it swings through the centre of its window; then the win's cut-scene.
-inline void flipCards(Process& p) {
+// The two winning taps of the duel; its cut-scene follows.
+inline void aimAndSwing(Process& p) {
     ASSERT_TRUE(tapAtCentre(p, [&] {
         const ShotIcon icon = shotIcon(p);
         return icon.green ? icon.offset : -1.0;
     })) << "the icon never came back to the centre";
     ASSERT_TRUE(tapAtCentre(p, [&] { return std::abs(pointerDegrees(p)); }))
         << "the pointer never swung through the centre";
+}
+
+inline void flipCards(Process& p) {
+    aimAndSwing(p);
     ask(p, {{"cmd", "advance"}, {"seconds", 7.0}});  // 5 s of cut-scene, then the win's wait
 }
 

@@ -80,4 +80,39 @@ TEST_F(UnpaidClaim, AWinWhoseProcessDiesBeforeTheClaimIsPaidOnceAtTheNextStart) 
     EXPECT_EQ(p.wait(), 0);
 }
 
+// The win is decided before its popup: the celebration and the interstitial come first. A
+// process that dies in between has already moved the save on to the next game, so the claim
+// is kept with that move, and the next start counts the win and offers it.
+TEST_F(UnpaidClaim, AWinWhoseProcessDiesBeforeItsPopupOpensIsCountedAndOfferedAtTheNextStart) {
+    {
+        fftest::Process p{args()};
+        fftest::saveRoundAt(p, "SmashFangBao");
+        throughBoot(p);
+        fftest::pressStart(p);
+        fftest::aimAndSwing(p);
+        for (int step = 0; step < 40 && saved(p, "PlayingSceneName") != "WoodenMan"; ++step)
+            ask(p, {{"cmd", "advance"}, {"seconds", 0.25}});
+        ASSERT_EQ(saved(p, "PlayingSceneName"), "WoodenMan") << "the duel was never won";
+        ASSERT_FALSE(shown(p, "UIPopup - Victory"));
+        EXPECT_EQ(saved(p, "#PendingClaim"), R"({"levelLoop":true,"next":"WoodenMan","wins":1})");
+        EXPECT_TRUE(saved(p, "PlayerWins").is_null() || saved(p, "PlayerWins") == 0) << "counted by the popup";
+        p.kill(SIGKILL);
+        ASSERT_EQ(p.wait(), 128 + SIGKILL);
+    }
+    fftest::Process p{args()};
+    throughBoot(p);
+    ASSERT_TRUE(shown(p, "UIPopup - Victory")) << "the win is offered";
+    EXPECT_EQ(saved(p, "PlayerWins"), 1) << "and counted, once";
+    EXPECT_EQ(ask(p, {{"cmd", "ui"}, {"name", "Normal Claim +MONEY"}})["text"], "+100");
+    const std::vector<std::string> events = fftest::analyticsEvents(p);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Level Win"), 1) << "the win is sent when it is counted";
+    fftest::claimVictory(p);
+    ask(p, {{"cmd", "advance"}, {"seconds", 3.0}});
+    EXPECT_EQ(saved(p, "PlayerMoney"), 100);
+    EXPECT_EQ(saved(p, "PlayingLevel"), 2);
+    EXPECT_TRUE(saved(p, "#PendingClaim").is_null());
+    ask(p, {{"cmd", "quit"}});
+    EXPECT_EQ(p.wait(), 0);
+}
+
 }  // namespace
