@@ -320,6 +320,10 @@ Recorder::Recorder(App& app, std::filesystem::path file) : app_(app), file_(std:
     } catch (const std::exception& e) {
         throw StartError(fmt::format("cannot record the data folder's identity: {}", e.what()));
     }
+    if (file_.has_parent_path()) {
+        std::error_code ignored;  // a folder that cannot be made fails the open below, which says so
+        std::filesystem::create_directories(file_.parent_path(), ignored);
+    }
     out_.open(file_, std::ios::binary | std::ios::trunc);
     if (!out_)
         throw StartError(fmt::format("cannot write the recording {}: {}", file_.string(), std::strerror(errno)));

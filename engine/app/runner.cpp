@@ -84,8 +84,9 @@ int runReplay(const RunOptions& given, std::shared_ptr<const GameDefinition> gam
         log::error("cannot replay: {}", e.what());
         return 1;
     }
-    log::info("replaying {}: {} frames recorded by version {}, seed {}", given.replay->string(),
-              recording.frames, recording.version, recording.seed);
+    log::info("replaying {}: {} frames of {} recorded by version {}, seed {}", given.replay->string(),
+              recording.frames, recording.autoplay.empty() ? "input" : "the " + recording.autoplay + " agent's moves",
+              recording.version, recording.seed);
     try {
         App app(options, std::move(game));
         feedRecording(app, recording);
