@@ -72,6 +72,41 @@ TEST(Replay, AnAutoplayRunAcrossAllFiveGamesReplaysToTheSameState) {
         << again.stderrText;
 }
 
+TEST(Replay, AControlledRunsFocusKeysAndClicksAreRecordedAtTheirFramesAndReplay) {
+    fftest::TempDir dir;
+    const std::filesystem::path file = dir / "control.jsonl";
+    fftest::Process p(fftest::gameArgs(dir / "save.db", {"--control", "--seed", "2", "--record", file.string()}));
+    using fftest::ask;
+    ask(p, {{"cmd", "step"}, {"frames", 300}});
+    ask(p, {{"cmd", "focus"}, {"focused", false}});
+    ask(p, {{"cmd", "step"}, {"frames", 30}});
+    ask(p, {{"cmd", "focus"}, {"focused", true}});
+    ask(p, {{"cmd", "key"}, {"key", "m"}, {"action", "down"}});
+    ask(p, {{"cmd", "step"}, {"frames", 2}});
+    ask(p, {{"cmd", "key"}, {"key", "M"}, {"action", "up"}});
+    EXPECT_EQ(ask(p, {{"cmd", "click"}, {"name", "UIButton - tap to start"}})["ok"], true);
+    ask(p, {{"cmd", "step"}, {"frames", 120}});
+    ask(p, {{"cmd", "quit"}});
+    ASSERT_EQ(p.wait(), 0);
+
+    const std::vector<json> lines = fftest::jsonFileLines(file);
+    ASSERT_GE(lines.size(), 7u);
+    const std::vector<json> events(lines.begin() + 1, lines.begin() + 7);
+    const std::vector<json> expected{{{"frame", 301}, {"focus", false}},
+                                     {{"frame", 331}, {"focus", true}},
+                                     {{"frame", 331}, {"key", "M"}, {"down", true}},
+                                     {{"frame", 333}, {"key", "M"}, {"down", false}},
+                                     {{"frame", 333}, {"pointer", "down"}},
+                                     {{"frame", 334}, {"pointer", "up"}}};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        for (const auto& [key, value] : expected[i].items()) EXPECT_EQ(events[i][key], value) << events[i];
+    EXPECT_EQ(lines.back()["frames"], 454);
+    EXPECT_TRUE(lines.back()["state"]["save"].contains("#Muted")) << "the key reached the game";
+
+    const fftest::Finished replay = fftest::runToEnd(replayArgs(file));
+    EXPECT_EQ(replay.status, 0) << replay.stderrText;
+}
+
 // A short recording (the boot, the start tap and the start of the race) changed one way each.
 class TamperedReplay : public ::testing::Test {
 protected:
