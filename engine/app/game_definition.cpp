@@ -1,4 +1,4 @@
-// The game definition's tables of installers and subcommands.
+// The game definition's tables of installers, subcommands and state sections.
 #include "engine/app/game_definition.h"
 
 namespace ff {
@@ -14,6 +14,10 @@ void GameDefinition::addControlInstaller(std::string name, ControlInstaller inst
 void GameDefinition::addSubcommand(Subcommand subcommand) {
     std::string name = subcommand.name;
     subcommands_[std::move(name)] = std::move(subcommand);
+}
+
+void GameDefinition::addStateSection(std::string name, StateSection section) {
+    stateSections_[std::move(name)] = std::move(section);
 }
 
 }  // namespace ff

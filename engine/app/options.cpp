@@ -44,6 +44,23 @@ CLI::Validator positiveSeconds() {
         "SECONDS");
 }
 
+// A replay takes the run's settings from its recording, and a recording needs the virtual
+// clock, whose frames are the same every time.
+std::string recordingProblem(const CLI::App& cli, const RunOptions& o) {
+    if (o.replay) {
+        for (const char* name : {"--record", "--control", "--offscreen", "--screenshot", "--seed", "--dt",
+                                 "--window", "--frames", "--seconds", "--dev", "--autoplay", "--reaction-ms",
+                                 "--reaction-spread-ms", "--autoplay-games"})
+            if (cli.count(name) != 0)
+                return fmt::format("--replay takes the run's settings from the recording; {} cannot be given with it",
+                                   name);
+        return "";
+    }
+    if (o.record && !o.headless && !o.offscreen && !o.screenshot && !o.control)
+        return "--record needs the virtual clock: add --headless, --offscreen or --control";
+    return "";
+}
+
 }  // namespace
 
 std::variant<RunOptions, ExitNow> parseOptions(
@@ -92,6 +109,12 @@ std::variant<RunOptions, ExitNow> parseOptions(
     cli.add_option("--autoplay-games", o.autoplayGames,
                    "The agent ends the run once this many games have ended")
         ->check(positiveCount("games"));
+    std::string recordArg, replayArg;
+    cli.add_option("--record", recordArg,
+                   "Write the run's settings, every input event and its final state to this file");
+    cli.add_option("--replay", replayArg,
+                   "Play a recording back headless from a fresh save and compare the final state")
+        ->check(CLI::ExistingFile);
     std::vector<std::pair<CLI::App*, std::function<int()>>> commands;
     for (const auto& [name, command] : subcommands) {
         CLI::App* sub = cli.add_subcommand(name, command.description);
@@ -127,6 +150,12 @@ std::variant<RunOptions, ExitNow> parseOptions(
             return ExitNow{2};
         }
         o.screenshot = screenshotArg;
+    }
+    if (!recordArg.empty()) o.record = recordArg;
+    if (!replayArg.empty()) o.replay = replayArg;
+    if (const std::string problem = recordingProblem(cli, o); !problem.empty()) {
+        std::cerr << "fivefold: " << problem << " (see --help)\n";
+        return ExitNow{2};
     }
     if (o.autoplay.empty() && (o.autoplayGames || cli.count("--reaction-ms") || cli.count("--reaction-spread-ms"))) {
         std::cerr << "fivefold: --reaction-ms, --reaction-spread-ms and --autoplay-games need --autoplay "

@@ -38,6 +38,8 @@ struct RunOptions {
     double reactionSpreadMs = 80.0;  // and its standard deviation
     std::optional<std::uint64_t> autoplayGames;  // the agent ends the run after this many games
     bool antiAliasing = true;  // smoothed edges on the 3D scene (off: --no-anti-aliasing)
+    std::optional<std::filesystem::path> record;  // write the run's input and final state here
+    std::optional<std::filesystem::path> replay;  // play this recording back and compare its end
 };
 
 // How a run shows itself.

@@ -1,8 +1,9 @@
-// The runner: options, logging, the run loop and clean exits.
+// The runner: options, logging, the run loop, recordings and replays, and clean exits.
 #include "engine/app/runner.h"
 
 #include "engine/app/app.h"
 #include "engine/app/control.h"
+#include "engine/app/replay.h"
 #include "engine/app/stop_request.h"
 #include "engine/app/stop_signal.h"
 #include "engine/core/log.h"
@@ -62,6 +63,42 @@ int writeScreenshot(App& app, const std::filesystem::path& path) {
     }
 }
 
+// Plays the recording back on a fresh save (a temporary one unless --save names one) and
+// reports whether it ended as recorded.
+int runReplay(const RunOptions& given, std::shared_ptr<const GameDefinition> game) {
+    Recording recording;
+    std::optional<TemporaryFolder> scratch;
+    RunOptions options;
+    try {
+        recording = readRecording(*given.replay);
+        options = replayOptions(given, recording);
+        if (options.savePath.empty()) {
+            scratch.emplace();
+            options.savePath = scratch->path() / "save.db";
+        } else if (std::filesystem::exists(options.savePath)) {
+            log::error("cannot replay: a replay starts from a fresh save, and {} already exists",
+                       options.savePath.string());
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        log::error("cannot replay: {}", e.what());
+        return 1;
+    }
+    log::info("replaying {}: {} frames of {} recorded by version {}, seed {}", given.replay->string(),
+              recording.frames, recording.autoplay.empty() ? "input" : "the " + recording.autoplay + " agent's moves",
+              recording.version, recording.seed);
+    try {
+        App app(options, std::move(game));
+        feedRecording(app, recording);
+        runLoop(app);
+        app.finish();
+        return reportReplay(recording, app);
+    } catch (const StartError& e) {
+        log::error("cannot start: {}", e.what());
+        return 1;
+    }
+}
+
 }  // namespace
 
 int runMain(int argc, char** argv, std::shared_ptr<const GameDefinition> game,
@@ -75,11 +112,15 @@ int runMain(int argc, char** argv, std::shared_ptr<const GameDefinition> game,
     logOptions.consoleLevel = *log::parseLevel(options.logLevel);
     log::configure(logOptions);
     catchStopSignals();
+    if (options.replay) return runReplay(options, std::move(game));
 
     try {
         App app(options, std::move(game));
+        std::optional<Recorder> recorder;
+        if (options.record) recorder.emplace(app, *options.record);
         int status = exitStatus(app, options.control ? runControl(app) : runLoop(app));
         app.finish();
+        if (recorder && !recorder->finish() && status == 0) status = 1;
         if (status == 0 && options.screenshot) status = writeScreenshot(app, *options.screenshot);
         spdlog::default_logger()->flush();
         return status;

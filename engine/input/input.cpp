@@ -6,37 +6,61 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <utility>
 
 namespace ff {
 
 void Input::queuePointer(PointerAction action, glm::vec2 position) {
-    pointerQueue_.push_back(PointerEvent{action, position});
+    queue_.emplace_back(PointerEvent{action, position});
 }
 
-void Input::queueKey(const std::string& name, bool down) { keyQueue_.push_back(KeyEvent{name, down}); }
+void Input::queueKey(const std::string& name, bool down) { queue_.emplace_back(KeyEvent{name, down}); }
+
+void Input::apply(const PointerEvent& e, glm::vec2& delta) {
+    switch (e.action) {
+        case PointerAction::Down:
+            downThisFrame_ = true;
+            pressed_ = true;
+            break;
+        case PointerAction::Move:
+            delta += e.position - position_;
+            break;
+        case PointerAction::Up:
+            upThisFrame_ = true;
+            pressed_ = false;
+            break;
+    }
+    position_ = e.position;
+}
+
+void Input::apply(const KeyEvent& e) {
+    if (e.down) {
+        if (keysHeld_.insert(e.name).second) keysDown_.insert(e.name);
+    } else if (keysHeld_.erase(e.name) != 0) {
+        keysUp_.insert(e.name);
+    }
+}
 
 void Input::beginFrame() {
+    // The platform sets the focus the moment it moves; a frame sees it as an event at its begin.
+    if (focused_ != focusApplied_) queue_.insert(queue_.begin(), FocusEvent{focused_});
+    std::vector<InputEvent> events = std::exchange(queue_, {});
+    if (feed_) feed_(events);
+
     const bool wasPressed = pressed_;
     downThisFrame_ = false;
     upThisFrame_ = false;
+    keysDown_.clear();
+    keysUp_.clear();
     glm::vec2 delta{0.0f};
-    for (const PointerEvent& e : pointerQueue_) {
-        switch (e.action) {
-            case PointerAction::Down:
-                downThisFrame_ = true;
-                pressed_ = true;
-                break;
-            case PointerAction::Move:
-                delta += e.position - position_;
-                break;
-            case PointerAction::Up:
-                upThisFrame_ = true;
-                pressed_ = false;
-                break;
-        }
-        position_ = e.position;
+    for (const InputEvent& event : events) {
+        if (const auto* pointer = std::get_if<PointerEvent>(&event))
+            apply(*pointer, delta);
+        else if (const auto* key = std::get_if<KeyEvent>(&event))
+            apply(*key);
+        else
+            apply(std::get<FocusEvent>(event));
     }
-    pointerQueue_.clear();
 
     touches_.clear();
     if (wasPressed || downThisFrame_) {
@@ -51,17 +75,6 @@ void Input::beginFrame() {
             t.phase = delta == glm::vec2(0.0f) ? TouchPhase::Stationary : TouchPhase::Moved;
         touches_.push_back(t);
     }
-
-    keysDown_.clear();
-    keysUp_.clear();
-    for (const KeyEvent& e : keyQueue_) {
-        if (e.down) {
-            if (keysHeld_.insert(e.name).second) keysDown_.insert(e.name);
-        } else if (keysHeld_.erase(e.name) != 0) {
-            keysUp_.insert(e.name);
-        }
-    }
-    keyQueue_.clear();
 }
 
 bool Input::keyHeld(std::string_view name) const { return keysHeld_.count(name) != 0; }

@@ -5,10 +5,13 @@
 
 #include <glm/vec2.hpp>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace ff {
@@ -23,15 +26,36 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+struct PointerEvent {
+    PointerAction action = PointerAction::Down;
+    glm::vec2 position{0.0f};
+};
+struct KeyEvent {
+    std::string name;  // canonical (see Input::canonicalKey)
+    bool down = false;
+};
+// The window's focus as the frame begins, when it changed since the previous frame's begin.
+struct FocusEvent {
+    bool focused = true;
+};
+// One event as a frame's begin applies it.
+using InputEvent = std::variant<PointerEvent, KeyEvent, FocusEvent>;
+
 class Input {
 public:
+    // Sees, and may replace, the events each frame's begin is about to apply, in order: how a
+    // recorder notes every source at once and a replay stands in for all of them.
+    using Feed = std::function<void(std::vector<InputEvent>& events)>;
+
     // Queued for the next frame.
     void queuePointer(PointerAction action, glm::vec2 position);
     // name must be canonical (see canonicalKey).
     void queueKey(const std::string& name, bool down);
 
-    // Applies what was queued since the previous frame.
+    // Applies what was queued since the previous frame, through the feed when there is one.
     void beginFrame();
+    // Replaces the feed; an empty one applies the queue as it is.
+    void setFeed(Feed feed) { feed_ = std::move(feed); }
 
     const std::vector<Touch>& touches() const { return touches_; }
     std::size_t touchCount() const { return touches_.size(); }
@@ -54,20 +78,16 @@ public:
     static std::optional<std::string> canonicalKey(std::string_view name);
 
 private:
-    struct PointerEvent {
-        PointerAction action;
-        glm::vec2 position;
-    };
-    struct KeyEvent {
-        std::string name;
-        bool down;
-    };
+    void apply(const PointerEvent& e, glm::vec2& delta);
+    void apply(const KeyEvent& e);
+    void apply(const FocusEvent& e) { focused_ = focusApplied_ = e.focused; }
 
-    std::vector<PointerEvent> pointerQueue_;
-    std::vector<KeyEvent> keyQueue_;
+    std::vector<InputEvent> queue_;
+    Feed feed_;
 
     std::vector<Touch> touches_;
     bool focused_ = true;
+    bool focusApplied_ = true;  // the focus the last frame's begin saw
     bool pressed_ = false;
     bool downThisFrame_ = false;
     bool upThisFrame_ = false;

@@ -396,6 +396,19 @@ std::optional<SaveValue> SqliteKvStore::get(std::string_view key) const {
     return SaveValue(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1))));
 }
 
+std::vector<std::string> SqliteKvStore::keys() const {
+    const Statement stmt = prepare("SELECT key FROM kv ORDER BY key");
+    std::vector<std::string> out;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
+        out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)),
+                         static_cast<std::size_t>(sqlite3_column_bytes(stmt.get(), 0)));
+    if (rc != SQLITE_DONE)
+        throw SaveStoreError(fmt::format("save store {}: listing the keys failed: {}", path_.string(),
+                                         sqlite3_errmsg(db_.get())));
+    return out;
+}
+
 bool SqliteKvStore::has(std::string_view key) const {
     sqlite3_stmt* stmt = has_.get();
     ResetOnExit reset(stmt);

@@ -1,4 +1,4 @@
-// The "ads" automation command.
+// The "ads" automation command, and the ad network's part of a run's final state.
 #include "game/monetize/ad_commands.h"
 
 #include "engine/app/app.h"
@@ -34,6 +34,11 @@ void addAdCommands(ff::GameDefinition& game) {
         ff::World& world = app.world();
         control.addCommand("ads", [&world](const ff::CommandArgs& a) { return adsCommand(world, a); });
     });
+    // Whether the network runs at all comes from the environment, not the recording: a replay
+    // without the recording's key ends otherwise, and this says why first.
+    game.addStateSection("ads", {"the ad network", [](ff::World& world) {
+                                     return nlohmann::json{{"keySet", AdNetworkOf(world).network().isKeySet()}};
+                                 }});
 }
 
 }  // namespace fivefold

@@ -18,7 +18,8 @@ namespace fivefold {
 // changes nothing.
 nlohmann::json adsCommand(ff::World& world, const ff::CommandArgs& args);
 
-// Adds "ads" to every run's automation interface.
+// Adds "ads" to every run's automation interface, and has replays compare whether the network
+// had its key ("ads": {"keySet"}).
 void addAdCommands(ff::GameDefinition& game);
 
 }  // namespace fivefold

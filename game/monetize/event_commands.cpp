@@ -59,6 +59,12 @@ void addEventCommands(ff::GameDefinition& game) {
         control.addCommand("analytics",
                            [&sdks](const ff::CommandArgs& a) { return analytics(sdks.analytics, a); });
     });
+    game.addStateSection("events", {"analytics events", [](ff::World& world) {
+                                        json records = json::array();
+                                        for (const sdk::EventRecord& r : Sdks(world).journal.since(0).records)
+                                            records.push_back(sdk::toJson(r));
+                                        return records;
+                                    }});
 }
 
 int printEvents(const std::filesystem::path& savePath, std::ostream& out, std::ostream& err) {

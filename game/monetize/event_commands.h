@@ -1,5 +1,6 @@
 // The recorded analytics events seen from outside the game: the automation commands "events"
-// and "analytics", and the command line's `fivefold events [--save PATH]`.
+// and "analytics", the command line's `fivefold events [--save PATH]` and the part of a run's
+// final state that a replay compares.
 #pragma once
 
 #include "sdk/event_journal.h"
@@ -19,7 +20,8 @@ namespace fivefold {
 // {"i", "sdk", "name", "value" (null when absent)}: one record as both interfaces show it.
 nlohmann::json eventEntry(std::uint64_t index, const sdk::EventRecord& record);
 
-// Installs "events" and "analytics" on every automation interface of the game's runs.
+// Installs "events" and "analytics" on every automation interface of the game's runs, and has
+// replays compare the run's events ("events": every kept record, in order).
 void addEventCommands(ff::GameDefinition& game);
 // Adds the `events` subcommand to the game's command line.
 void addEventsSubcommand(ff::GameDefinition& game);

@@ -276,6 +276,10 @@ TEST(SqliteKvStore, KeysAndValuesRoundTripExactlyAcrossAReopen) {
         EXPECT_EQ(store->get(key), std::optional<SaveValue>(value)) << key;
     }
     EXPECT_FALSE(store->has("nul")) << "a key was cut at its NUL";
+    std::vector<std::string> expectedKeys;
+    for (const auto& entry : entries) expectedKeys.push_back(entry.first);
+    std::sort(expectedKeys.begin(), expectedKeys.end());
+    EXPECT_EQ(store->keys(), expectedKeys) << "every key, whole and in byte order";
     // A default string_view has no buffer at all; it is still the empty key, not NULL.
     EXPECT_EQ(store->get(std::string_view()), SaveValue(std::string("empty key")));
     store->set(std::string_view(), SaveValue(2));
