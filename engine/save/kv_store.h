@@ -48,6 +48,8 @@ public:
     // Every change in order, all or none: for values that must never be seen apart, such as a
     // payment and the record of what is still owed.
     virtual void apply(const std::vector<SaveWrite>& writes) = 0;
+    // Every stored key, in byte order: for tools that show the whole save.
+    virtual std::vector<std::string> keys() const = 0;
 
     // fallback when the key is absent or holds a string.
     std::int32_t getInt(std::string_view key, std::int32_t fallback = 0) const;
@@ -90,6 +92,7 @@ public:
     bool has(std::string_view key) const override;
     void remove(std::string_view key) override;
     void apply(const std::vector<SaveWrite>& writes) override;
+    std::vector<std::string> keys() const override;
 
 private:
     using Connection = std::unique_ptr<sqlite3, detail::SqliteClose>;
@@ -106,6 +109,7 @@ private:
     Statement has_;
     Statement set_;
     Statement remove_;
+    Statement keys_;
     Statement begin_;
     Statement commit_;
     Statement rollback_;
