@@ -31,7 +31,7 @@ constexpr float kIconTravelOnScreen = (290.0f - 150.0f) / 2.0f;
 // The usual player: its mean reaction time and their spread.
 const fivefold::AutoplayAgent::Player kFirstTimePlayer{true, 250.0, 80.0};
 
-struct Outcome {
+struct DuelOutcome {
     bool won = false;
     bool iconInside = false;  // the first tap froze the icon in the target
 };
@@ -48,7 +48,7 @@ protected:
 
     // From the start screen on, the player whose noise comes from humanSeed plays until the
     // duel is decided or the countdown ends.
-    Outcome play(std::uint64_t humanSeed) {
+    DuelOutcome play(std::uint64_t humanSeed) {
         world->provide<ff::StopRequest>(std::make_shared<ff::StopRequest>());
         const fivefold::AutoplayAgent player(*world, kFirstTimePlayer, humanSeed);
         EXPECT_TRUE(runUntil([&] { return duel().isGameOver; }, kCountdownSeconds + 5.0)) << "never decided";
@@ -65,7 +65,7 @@ protected:
         for (int trial = 1; trial <= trials; ++trial) {
             begin(shippedRound(round, static_cast<std::uint64_t>(trial)));
             // The same player in every round, so that the rounds differ by their tables alone.
-            const Outcome d = play(static_cast<std::uint64_t>(trial));
+            const DuelOutcome d = play(static_cast<std::uint64_t>(trial));
             t.won += d.won ? 1 : 0;
             t.iconInside += d.iconInside ? 1 : 0;
             close();
