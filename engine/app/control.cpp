@@ -252,7 +252,7 @@ json ControlInterface::inspector(const CommandArgs& a) {
     }
     const bool open = a.boolean("open", inspector->isOpen());
     inspector->setOpen(open);
-    if (select) inspector->select(*select);
+    if (select) inspector->select(*select, true);
     if (tab) inspector->showTab(*tab);
     const GameObject* selected = app_.world().resolveObject(inspector->selected());
     return json{{"open", inspector->isOpen()},

@@ -44,9 +44,14 @@ public:
     bool isOpen() const { return open_; }
     void setOpen(bool open) { open_ = open; }
 
-    // The object whose components show; a removed one selects nothing.
+    // The object whose components show; a removed one selects nothing. Revealed, the tree opens
+    // down to it and scrolls to it at the next drawing (a selection made from outside the tree).
     SlotId selected() const { return selected_; }
-    void select(SlotId object) { selected_ = object; }
+    void select(SlotId object, bool reveal = false) {
+        selected_ = object;
+        reveal_ = reveal;
+    }
+    bool takeReveal() { return std::exchange(reveal_, false); }
 
     // A tab to bring to the front at the next drawing (automation's pictures of each panel).
     void showTab(std::string title) { tabRequest_ = std::move(title); }
@@ -60,6 +65,7 @@ private:
     Subscription subscription_;
     bool open_ = false;
     SlotId selected_;
+    bool reveal_ = false;
     std::string tabRequest_;
     std::vector<InspectorPanelSource> panels_;
 };

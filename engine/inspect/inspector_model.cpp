@@ -11,20 +11,20 @@
 namespace ff {
 namespace {
 
-InspectorNode nodeOf(const GameObject& object) {
+InspectorNode inspectedNode(const GameObject& object) {
     InspectorNode node{object.id(), object.name(), object.activeSelf(), object.activeInHierarchy(), {}};
-    for (const GameObject* child : object.children()) node.children.push_back(nodeOf(*child));
+    for (const GameObject* child : object.children()) node.children.push_back(inspectedNode(*child));
     return node;
 }
 
-InspectorComponent componentOf(const Component& component) {
+InspectorComponent inspectedComponent(const Component& component) {
     InspectorComponent out{component.id(), component.typeName(), component.enabled(), {}};
     for (const FieldInfo& field : component.type().fields)
         if (field.show) out.fields.push_back({field.name, field.show(component)});
     return out;
 }
 
-InspectorObject objectOf(const GameObject& object) {
+InspectorObject inspectedObject(const GameObject& object) {
     InspectorObject out{object.id(), object.name(), object.tag(), object.activeSelf(),
                         object.activeInHierarchy(), {}, {}};
     const Transform& t = object.transform();
@@ -33,11 +33,11 @@ InspectorObject objectOf(const GameObject& object) {
                      {"scale", detail::showField(t.localScale())},
                      {"world position", detail::showField(t.position())}};
     for (const Component* component : object.components())
-        if (!component->removalRequested()) out.components.push_back(componentOf(*component));
+        if (!component->removalRequested()) out.components.push_back(inspectedComponent(*component));
     return out;
 }
 
-std::vector<InspectorRow> savedRows(const KvStore& save) {
+std::vector<InspectorRow> inspectedSaved(const KvStore& save) {
     std::vector<InspectorRow> rows;
     for (const std::string& key : save.keys()) {
         const std::optional<SaveValue> value = save.get(key);
@@ -52,7 +52,7 @@ std::vector<InspectorRow> savedRows(const KvStore& save) {
     return rows;
 }
 
-InspectorPanel panelOf(const InspectorPanelSource& source, const World& world) {
+InspectorPanel inspectedPanel(const InspectorPanelSource& source, const World& world) {
     try {
         return source(world);
     } catch (const std::exception& e) {
@@ -65,14 +65,14 @@ InspectorPanel panelOf(const InspectorPanelSource& source, const World& world) {
 InspectorModel gatherInspector(const World& world, const Inspector& inspector) {
     InspectorModel model;
     model.scene = world.activeScene().name;
-    for (const GameObject* root : world.roots()) model.hierarchy.push_back(nodeOf(*root));
+    for (const GameObject* root : world.roots()) model.hierarchy.push_back(inspectedNode(*root));
     if (const GameObject* selected = world.resolveObject(inspector.selected()))
-        model.selected = objectOf(*selected);
-    if (const KvStore* save = world.findService<KvStore>()) model.saved = savedRows(*save);
+        model.selected = inspectedObject(*selected);
+    if (const KvStore* save = world.findService<KvStore>()) model.saved = inspectedSaved(*save);
     model.log = log::latest(kInspectorLogLines);
     std::reverse(model.log.begin(), model.log.end());
     for (const InspectorPanelSource& source : inspector.panels())
-        model.panels.push_back(panelOf(source, world));
+        model.panels.push_back(inspectedPanel(source, world));
     return model;
 }
 

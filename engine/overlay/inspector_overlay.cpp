@@ -16,37 +16,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdlib>
 
 namespace ff {
 namespace {
 
-const ImVec4 kInactiveText{0.55f, 0.55f, 0.6f, 1.0f};
-const ImVec4 kWarningText{1.0f, 0.8f, 0.3f, 1.0f};
-const ImVec4 kErrorText{1.0f, 0.45f, 0.4f, 1.0f};
+const ImVec4 kInspectorInactiveText{0.55f, 0.55f, 0.6f, 1.0f};
+const ImVec4 kInspectorWarningText{1.0f, 0.8f, 0.3f, 1.0f};
+const ImVec4 kInspectorErrorText{1.0f, 0.45f, 0.4f, 1.0f};
 
 // Tree and widget ids: an object's or component's slot, which stays its own while it lives.
 const void* inspectorIdOf(SlotId id) {
     return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(id.serial));
-}
-
-bool inspectorIsInputEvent(const SDL_Event& event) {
-    switch (event.type) {
-        case SDL_MOUSEMOTION:
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEWHEEL:
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION:
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-        case SDL_TEXTINPUT:
-            return true;
-        default:
-            return false;
-    }
 }
 
 bool inspectorIsMouseEvent(const SDL_Event& event) {
@@ -64,23 +47,34 @@ bool inspectorIsMouseEvent(const SDL_Event& event) {
     }
 }
 
-void drawNode(const InspectorNode& node, Inspector& inspector) {
+bool inspectorIsInputEvent(const SDL_Event& event) {
+    return inspectorIsMouseEvent(event) || event.type == SDL_KEYDOWN || event.type == SDL_KEYUP ||
+           event.type == SDL_TEXTINPUT;
+}
+
+// reveal: the selected object's ancestors, opened on the way down to it, which is then scrolled
+// to; none when nothing is to be revealed.
+void drawInspectorNode(const InspectorNode& node, Inspector& inspector,
+                       const std::vector<SlotId>* reveal) {
     ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
     if (node.children.empty()) flags |= ImGuiTreeNodeFlags_Leaf | ImGuiTreeNodeFlags_NoTreePushOnOpen;
     if (inspector.selected() == node.id) flags |= ImGuiTreeNodeFlags_Selected;
-    if (!node.activeInHierarchy) ImGui::PushStyleColor(ImGuiCol_Text, kInactiveText);
+    if (!node.activeInHierarchy) ImGui::PushStyleColor(ImGuiCol_Text, kInspectorInactiveText);
+    if (reveal && std::find(reveal->begin(), reveal->end(), node.id) != reveal->end())
+        ImGui::SetNextItemOpen(true);
     const bool open = ImGui::TreeNodeEx(inspectorIdOf(node.id), flags, "%s%s", node.name.c_str(),
                                         node.activeSelf ? "" : "  (inactive)");
     if (!node.activeInHierarchy) ImGui::PopStyleColor();
     if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) inspector.select(node.id);
+    if (reveal && inspector.selected() == node.id) ImGui::SetScrollHereY();
     if (!open || node.children.empty()) return;
-    for (const InspectorNode& child : node.children) drawNode(child, inspector);
+    for (const InspectorNode& child : node.children) drawInspectorNode(child, inspector, reveal);
     ImGui::TreePop();
 }
 
 // A field's value, as a widget that writes it back for the simple kinds. Returns the value to
 // write when one was entered.
-std::optional<nlohmann::json> drawFieldValue(const ShownField& field) {
+std::optional<nlohmann::json> drawInspectorField(const ShownField& field) {
     ImGui::SetNextItemWidth(-FLT_MIN);
     const std::string id = "##" + field.name;
     const ImGuiInputTextFlags enter = ImGuiInputTextFlags_EnterReturnsTrue;
@@ -122,7 +116,7 @@ bool beginInspectorTable(const char* id) {
     return true;
 }
 
-void drawRows(const char* id, const std::vector<InspectorRow>& rows) {
+void drawInspectorRows(const char* id, const std::vector<InspectorRow>& rows) {
     if (rows.empty()) {
         ImGui::TextDisabled("(none)");
         return;
@@ -138,12 +132,12 @@ void drawRows(const char* id, const std::vector<InspectorRow>& rows) {
     ImGui::EndTable();
 }
 
-void drawLog(const std::vector<log::Line>& lines) {
+void drawInspectorLog(const std::vector<log::Line>& lines) {
     for (const log::Line& line : lines) {
         const bool plain = line.level == log::Level::Info;
         if (!plain)
             ImGui::PushStyleColor(ImGuiCol_Text,
-                                  line.level == log::Level::Error ? kErrorText : kWarningText);
+                                  line.level == log::Level::Error ? kInspectorErrorText : kInspectorWarningText);
         ImGui::TextWrapped("%" PRIu64 "  %s", line.index, line.text.c_str());
         if (!plain) ImGui::PopStyleColor();
     }
@@ -152,9 +146,14 @@ void drawLog(const std::vector<log::Line>& lines) {
 }  // namespace
 
 void InspectorOverlay::drawObjects(const InspectorModel& model) {
+    const bool revealing = inspector_.takeReveal();
+    std::vector<SlotId> ancestors;
+    if (const GameObject* selected = world_.resolveObject(inspector_.selected()); selected && revealing)
+        for (const GameObject* up = selected->parent(); up; up = up->parent()) ancestors.push_back(up->id());
+    const std::vector<SlotId>* reveal = revealing ? &ancestors : nullptr;
     const float treeHeight = ImGui::GetContentRegionAvail().y * 0.45f;
     if (ImGui::BeginChild("hierarchy", ImVec2(0, treeHeight), true))
-        for (const InspectorNode& root : model.hierarchy) drawNode(root, inspector_);
+        for (const InspectorNode& root : model.hierarchy) drawInspectorNode(root, inspector_, reveal);
     ImGui::EndChild();
     if (!model.selected) {
         ImGui::TextDisabled("Select an object above to see its components.");
@@ -170,7 +169,7 @@ void InspectorOverlay::drawSelected(const InspectorObject& object) {
         if (GameObject* live = world_.resolveObject(object.id)) live->setActive(active);
     ImGui::SameLine();
     ImGui::Text("%s   tag %s", object.name.c_str(), object.tag.c_str());
-    if (!editError_.empty()) ImGui::TextColored(kErrorText, "%s", editError_.c_str());
+    if (!editError_.empty()) ImGui::TextColored(kInspectorErrorText, "%s", editError_.c_str());
     if (beginInspectorTable("transform")) {
         for (const ShownField& field : object.transform) {
             ImGui::TableNextRow();
@@ -196,7 +195,7 @@ void InspectorOverlay::drawSelected(const InspectorObject& object) {
                     ImGui::TableNextColumn();
                     ImGui::TextUnformatted(field.name.c_str());
                     ImGui::TableNextColumn();
-                    const std::optional<nlohmann::json> entered = drawFieldValue(field);
+                    const std::optional<nlohmann::json> entered = drawInspectorField(field);
                     if (!entered) continue;
                     if (Component* live = world_.resolveComponent(component.id))
                         editError_ = editField(*live, field.name, *entered);
@@ -280,16 +279,16 @@ void InspectorOverlay::draw() {
             }
             for (const InspectorPanel& panel : model.panels) {
                 if (tab(panel.title)) {
-                    drawRows(panel.title.c_str(), panel.rows);
+                    drawInspectorRows(panel.title.c_str(), panel.rows);
                     ImGui::EndTabItem();
                 }
             }
             if (tab(kSaveTab)) {
-                drawRows("save", model.saved);
+                drawInspectorRows("save", model.saved);
                 ImGui::EndTabItem();
             }
             if (tab(kLogTab)) {
-                drawLog(model.log);
+                drawInspectorLog(model.log);
                 ImGui::EndTabItem();
             }
             ImGui::EndTabBar();

@@ -18,14 +18,14 @@ namespace {
 // The table keeps each mini-game's fields together, starting with its start screen's text,
 // "<scene name, first letter lower-case>StartGameTextValue"; the fields before the first such
 // group are every game's.
-constexpr std::string_view kGroupStart = "StartGameTextValue";
+constexpr std::string_view kTuningGroupStart = "StartGameTextValue";
 
-bool StartsGroup(const std::string& field) { return field.ends_with(kGroupStart); }
+bool StartsTuningGroup(const std::string& field) { return field.ends_with(kTuningGroupStart); }
 
-std::string GroupStartOf(const std::string& scene) {
+std::string TuningGroupStartOf(const std::string& scene) {
     std::string key = scene;
     if (!key.empty()) key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
-    return key + std::string(kGroupStart);
+    return key + std::string(kTuningGroupStart);
 }
 
 }  // namespace
@@ -43,10 +43,10 @@ ff::InspectorPanel TuningPanel(const ff::World& world) {
         return panel;
     }
     const bool inGame = std::find(kSceneCycle.begin(), kSceneCycle.end(), scene) != kSceneCycle.end();
-    const std::string ownGroup = GroupStartOf(scene);
+    const std::string ownGroup = TuningGroupStartOf(scene);
     bool shown = true;  // the shared fields come first
     for (const ff::ShownField& field : type->showFields(table)) {
-        if (StartsGroup(field.name)) shown = !inGame || field.name == ownGroup;
+        if (StartsTuningGroup(field.name)) shown = !inGame || field.name == ownGroup;
         if (shown) panel.rows.push_back({field.name, field.value.text});
     }
     return panel;
