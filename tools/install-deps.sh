@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config git make python3
   nlohmann-json3-dev libspdlog-dev libcli11-dev libsqlite3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libstb-dev libbullet-dev
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libstb-dev libbullet-dev libimgui-dev
   libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core
 )
 

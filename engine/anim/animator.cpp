@@ -38,6 +38,10 @@ GameObject* findBone(GameObject& root, const std::string& path) {
 
 }  // namespace
 
+std::string FieldText<PlaybackSpeed>::show(const PlaybackSpeed& value) {
+    return detail::showNumber(value.value);
+}
+
 void FieldCodec<PlaybackSpeed>::read(const nlohmann::json& j, PlaybackSpeed& out,
                                      FieldContext& ctx) {
     float value = 0.0f;

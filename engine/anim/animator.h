@@ -39,6 +39,10 @@ template <>
 struct FieldCodec<PlaybackSpeed> {
     static void read(const nlohmann::json& j, PlaybackSpeed& out, FieldContext& ctx);
 };
+template <>
+struct FieldText<PlaybackSpeed> {
+    static std::string show(const PlaybackSpeed& value);
+};
 
 class Animator : public Component {
 public:

@@ -6,6 +6,7 @@
 #include "engine/camera/camera_brain.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/inspect/inspector.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/physics/physics_world.h"
 #include "engine/ui/ui_system.h"
@@ -120,6 +121,9 @@ void App::openPresentation(Presentation presentation) {
         collectParticles(*world_, particles);
         UiSystem::of(*world_).buildDrawList(list);
     });
+    if (options_.dev)
+        inspectorOverlay_ = std::make_unique<InspectorOverlay>(*world_, installInspector(*world_),
+                                                               *platform_, *renderService_);
     resizeScreen(platform_->screenSize());
 }
 

@@ -6,6 +6,7 @@
 #include "engine/app/stop_request.h"
 #include "engine/app/stop_signal.h"
 #include "engine/core/log.h"
+#include "engine/overlay/inspector_overlay.h"
 #include "engine/assets/asset_store.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/window_mode.h"
@@ -80,6 +81,7 @@ private:
     std::shared_ptr<WindowMode> windowMode_;  // windowed runs only
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<RenderService> renderService_;
+    std::unique_ptr<InspectorOverlay> inspectorOverlay_;  // development runs that draw only
     glm::ivec2 screen_;
     std::shared_ptr<StopRequest> stop_ = std::make_shared<StopRequest>();
     bool finished_ = false;

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/inspect/inspector_model.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/png.h"
@@ -19,6 +20,8 @@
 
 #include "engine/app/stop_signal.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -169,6 +172,7 @@ ControlInterface::ControlInterface(App& app) : app_(app) {
         writePng(app_.screenshot(), path);
         return json{{"path", path}};
     });
+    addCommand("inspector", [this](const CommandArgs& a) { return inspector(a); });
     addCommand("audio", [this](const CommandArgs&) {
         json sources = json::array();
         for (const AudioSource* a : app_.world().findObjectsOfType<AudioSource>(true)) {
@@ -223,6 +227,36 @@ json ControlInterface::runFrames(std::uint64_t count) {
     for (std::uint64_t i = 0; i < count && !app_.limitReached() && !app_.quitRequested(); ++i)
         app_.step();
     return json{{"frame", app_.framesRun()}, {"time", app_.clockSeconds()}};
+}
+
+json ControlInterface::inspector(const CommandArgs& a) {
+    Inspector* inspector = app_.world().findService<Inspector>();
+    if (!inspector)
+        throw CommandError("this run has no inspector (it needs --dev and a run that draws frames, "
+                           "e.g. --offscreen --dev)");
+    // Every field is read before anything changes.
+    std::optional<SlotId> select;
+    if (a.has("select")) {
+        const std::string name = a.string("select");
+        const std::vector<GameObject*> found = app_.world().findAll(name, true);
+        if (found.empty()) throw CommandError("no object named \"" + name + "\"");
+        select = found.front()->id();
+    }
+    std::optional<std::string> tab;
+    if (a.has("tab")) {
+        const std::vector<std::string> tabs = inspectorTabs(gatherInspector(app_.world(), *inspector));
+        tab = a.string("tab");
+        if (std::find(tabs.begin(), tabs.end(), *tab) == tabs.end())
+            throw CommandError("field \"tab\" must name one of the inspector's tabs (" +
+                               fmt::format("{}", fmt::join(tabs, ", ")) + "), got \"" + *tab + "\"");
+    }
+    const bool open = a.boolean("open", inspector->isOpen());
+    inspector->setOpen(open);
+    if (select) inspector->select(*select, true);
+    if (tab) inspector->showTab(*tab);
+    const GameObject* selected = app_.world().resolveObject(inspector->selected());
+    return json{{"open", inspector->isOpen()},
+                {"selected", selected ? json(selected->name()) : json(nullptr)}};
 }
 
 json ControlInterface::object(const CommandArgs& a) {

@@ -53,6 +53,7 @@ public:
 
 private:
     nlohmann::json object(const CommandArgs& args);
+    nlohmann::json inspector(const CommandArgs& args);
     nlohmann::json find(const CommandArgs& args);
     nlohmann::json ui(const CommandArgs& args);
     nlohmann::json click(const CommandArgs& args);

@@ -39,15 +39,15 @@ inline constexpr std::string_view kTemplateAssetType = "template";  // Template
 // decode: (const nlohmann::json&, FieldContext&) -> std::shared_ptr<T>, failing through the
 // context (FieldContext::fail and friends) on bad data.
 template <typename T, typename Decode>
-void registerAssetType(TypeRegistry& types, std::string name, Decode decode) {
-    types.addAsset(
+AssetType& registerAssetType(TypeRegistry& types, std::string name, Decode decode) {
+    return types.addAsset(
         AssetType{std::move(name), typeid(T),
                   [decode = std::move(decode)](const nlohmann::json& j,
                                                FieldContext& ctx) -> std::shared_ptr<const void> {
                       std::shared_ptr<const T> value = decode(j, ctx);
                       return value;
                   },
-                  {}});
+                  {}, {}});
 }
 
 // decode: (std::string_view bytes, const std::string& key, FieldContext&) -> std::shared_ptr<T>,
@@ -60,7 +60,8 @@ void registerBinaryAssetType(TypeRegistry& types, std::string name, Decode decod
                                      FieldContext& ctx) -> std::shared_ptr<const void> {
             std::shared_ptr<const T> value = decode(bytes, key, ctx);
             return value;
-        }});
+        },
+        {}});
 }
 
 class AssetStore {

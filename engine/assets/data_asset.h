@@ -34,7 +34,8 @@ public:
         requires std::is_base_of_v<Owner, T>
     DataAssetBuilder& field(std::string name, M Owner::*member) {
         detail::addField(schema_->fields,
-                         NamedField<T>{std::move(name), detail::memberReader<T, T>(member)});
+                         NamedField<T>{std::move(name), detail::memberReader<T, T>(member),
+                                       detail::memberShower<T, T>(member)});
         return *this;
     }
 
@@ -71,14 +72,21 @@ void warnMissing(const FieldContext& ctx, const std::string& key, const std::str
 template <typename T>
 DataAssetBuilder<T> registerDataAsset(TypeRegistry& types, std::string name) {
     auto schema = std::make_shared<DataAssetSchema<T>>();
-    registerAssetType<T>(types, name, [schema, name](const nlohmann::json& j, FieldContext& ctx) {
-        auto value = std::make_shared<T>();
-        readFields(*value, schema->fields, j, name, ctx);
-        for (const std::string& key : schema->expected)
-            if (!j.contains(key)) warnMissing(ctx, key, name);
-        for (const auto& check : schema->rules) check(*value, ctx);
-        return value;
-    });
+    AssetType& type = registerAssetType<T>(
+        types, name, [schema, name](const nlohmann::json& j, FieldContext& ctx) {
+            auto value = std::make_shared<T>();
+            readFields(*value, schema->fields, j, name, ctx);
+            for (const std::string& key : schema->expected)
+                if (!j.contains(key)) warnMissing(ctx, key, name);
+            for (const auto& check : schema->rules) check(*value, ctx);
+            return value;
+        });
+    type.showFields = [schema](const void* asset) {
+        std::vector<ShownField> shown;
+        for (const NamedField<T>& field : schema->fields)
+            shown.push_back({field.name, field.show(*static_cast<const T*>(asset))});
+        return shown;
+    };
     return DataAssetBuilder<T>(schema);
 }
 

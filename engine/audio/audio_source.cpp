@@ -13,6 +13,10 @@
 
 namespace ff {
 
+std::string FieldText<AudioVolume>::show(const AudioVolume& value) {
+    return detail::showNumber(value.value);
+}
+
 void FieldCodec<AudioVolume>::read(const nlohmann::json& j, AudioVolume& out, FieldContext& ctx) {
     float value = 0.0f;
     FieldCodec<float>::read(j, value, ctx);

@@ -27,6 +27,10 @@ template <>
 struct FieldCodec<AudioVolume> {
     static void read(const nlohmann::json& j, AudioVolume& out, FieldContext& ctx);
 };
+template <>
+struct FieldText<AudioVolume> {
+    static std::string show(const AudioVolume& value);
+};
 
 class AudioSource : public Component {
 public:

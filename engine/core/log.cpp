@@ -35,6 +35,12 @@ public:
         return out;
     }
 
+    std::vector<Line> latest(std::size_t count) {
+        std::lock_guard lock(mutex_);
+        const std::size_t from = lines_.size() - std::min(count, lines_.size());
+        return {lines_.begin() + static_cast<std::ptrdiff_t>(from), lines_.end()};
+    }
+
 protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
         if (msg.level < spdlog::level::info) return;
@@ -102,6 +108,11 @@ FileSink::~FileSink() {
 Recent since(std::uint64_t from) {
     if (!record()) return {};
     return record()->since(from);
+}
+
+std::vector<Line> latest(std::size_t count) {
+    if (!record()) return {};
+    return record()->latest(count);
 }
 
 std::string describe(const std::exception_ptr& error) {

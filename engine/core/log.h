@@ -55,6 +55,8 @@ struct Recent {
 };
 // Lines with index >= since that are still kept.
 Recent since(std::uint64_t since);
+// The newest count lines still kept, oldest first.
+std::vector<Line> latest(std::size_t count);
 
 const char* levelName(Level level);
 // The message of a caught error, for log lines and error answers.

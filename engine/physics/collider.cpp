@@ -64,6 +64,10 @@ ColliderShape CapsuleCollider::shape(const glm::vec3& s) const {
     return out;
 }
 
+std::string FieldText<CapsuleAxis>::show(const CapsuleAxis& value) {
+    return std::to_string(static_cast<int>(value));
+}
+
 void FieldCodec<CapsuleAxis>::read(const nlohmann::json& j, CapsuleAxis& out, FieldContext& ctx) {
     int value = 0;
     FieldCodec<int>::read(j, value, ctx);

@@ -58,6 +58,10 @@ template <>
 struct FieldCodec<CapsuleAxis> {
     static void read(const nlohmann::json& j, CapsuleAxis& out, FieldContext& ctx);
 };
+template <>
+struct FieldText<CapsuleAxis> {
+    static std::string show(const CapsuleAxis& value);
+};
 
 class CapsuleCollider : public Collider {
 public:

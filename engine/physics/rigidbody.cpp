@@ -16,6 +16,12 @@ namespace ff {
 using physics::toBt;
 using physics::toGlm;
 
+std::string FieldText<AxisFlags>::show(const AxisFlags& value) {
+    return detail::showList({detail::fieldText(value.x), detail::fieldText(value.y),
+                             detail::fieldText(value.z)},
+                            3, true);
+}
+
 void FieldCodec<AxisFlags>::read(const nlohmann::json& j, AxisFlags& out, FieldContext& ctx) {
     if (!j.is_array() || j.size() != 3) ctx.expected("an array of three booleans [x, y, z]", j);
     AxisFlags flags;

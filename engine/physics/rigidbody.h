@@ -27,6 +27,10 @@ template <>
 struct FieldCodec<AxisFlags> {
     static void read(const nlohmann::json& j, AxisFlags& out, FieldContext& ctx);
 };
+template <>
+struct FieldText<AxisFlags> {
+    static std::string show(const AxisFlags& value);
+};
 
 enum class ForceMode {
     Force,           // newtons, spread over the next fixed step

@@ -190,6 +190,7 @@ void Platform::refreshSizes() {
 void Platform::pumpEvents(Input& input) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (hook_ && hook_(event)) continue;
         switch (events_->apply(event, input)) {
             case WindowRequest::Quit:
                 quit_ = true;

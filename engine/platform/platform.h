@@ -5,6 +5,7 @@
 #pragma once
 
 #include <glm/vec2.hpp>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/render/gl_api.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace ff {
 
@@ -63,6 +65,14 @@ public:
     bool fullscreen() const;
     void setFullscreen(bool fullscreen);
 
+    // Sees each input event before the engine's input does; answering true keeps the event
+    // from the game (the developer inspector takes what its own widgets want). It must not
+    // take the window's own events. Empty removes it.
+    using EventHook = std::function<bool(const SDL_Event&)>;
+    void setEventHook(EventHook hook) { hook_ = std::move(hook); }
+    // For presentation code that talks to SDL itself (the developer inspector's overlay).
+    SDL_Window* window() const;
+
 private:
     struct Video;
     struct Context;
@@ -70,7 +80,6 @@ private:
 
     std::unique_ptr<Video> video_;  // SDL's video subsystem, then the window and the context
     std::unique_ptr<Context> context_;
-    SDL_Window* window() const;
 
     GlApi api_;
     bool vsync_ = false;
@@ -78,6 +87,7 @@ private:
     glm::ivec2 window_{0};
     glm::ivec2 drawable_{0};
     std::unique_ptr<EventTranslator> events_;  // behind a pointer: SDL stays out of this header
+    EventHook hook_;
     FramePacer pacer_;
 };
 

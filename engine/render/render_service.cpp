@@ -25,6 +25,7 @@ void RenderService::render() {
     ui_.clear();
     if (fill_) fill_(renderer_.particles(), ui_);
     renderer_.renderFrame(world_, ui_);
+    if (overlay_) overlay_();
 }
 
 }  // namespace ff

@@ -26,6 +26,8 @@ public:
     void setFrameSource(std::function<void(ParticleBatch&, UiDrawList&)> fill) {
         fill_ = std::move(fill);
     }
+    // Drawn over each finished frame, screenshots' included (the developer inspector).
+    void setOverlay(std::function<void()> draw) { overlay_ = std::move(draw); }
     Renderer& renderer() { return renderer_; }
 
     // Draws the world's current state again and reads it back, for screenshots between
@@ -39,6 +41,7 @@ private:
     Platform& platform_;
     Renderer& renderer_;
     std::function<void(ParticleBatch&, UiDrawList&)> fill_;
+    std::function<void()> overlay_;
     UiDrawList ui_;
     Subscription subscription_;
 };

@@ -326,6 +326,7 @@ SqliteKvStore::SqliteKvStore(fs::path path, Connection db)
         "INSERT INTO kv(key, kind, value) VALUES(?1, ?2, ?3)"
         " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
     remove_ = prepare("DELETE FROM kv WHERE key = ?1");
+    keys_ = prepare("SELECT key FROM kv ORDER BY key");
     // IMMEDIATE takes the write lock at the start, so a batch never fails half way for want of it.
     begin_ = prepare("BEGIN IMMEDIATE");
     commit_ = prepare("COMMIT");
@@ -397,15 +398,15 @@ std::optional<SaveValue> SqliteKvStore::get(std::string_view key) const {
 }
 
 std::vector<std::string> SqliteKvStore::keys() const {
-    const Statement stmt = prepare("SELECT key FROM kv ORDER BY key");
+    sqlite3_stmt* stmt = keys_.get();
+    ResetOnExit reset(stmt);
     std::vector<std::string> out;
     int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
-        out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)),
-                         static_cast<std::size_t>(sqlite3_column_bytes(stmt.get(), 0)));
-    if (rc != SQLITE_DONE)
-        throw SaveStoreError(fmt::format("save store {}: listing the keys failed: {}", path_.string(),
-                                         sqlite3_errmsg(db_.get())));
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        out.emplace_back(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+    }
+    if (rc != SQLITE_DONE) fail("listing", "*");
     return out;
 }
 

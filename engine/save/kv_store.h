@@ -48,7 +48,7 @@ public:
     // Every change in order, all or none: for values that must never be seen apart, such as a
     // payment and the record of what is still owed.
     virtual void apply(const std::vector<SaveWrite>& writes) = 0;
-    // Every stored key, in byte order.
+    // Every stored key, in byte order: for tools that show the whole save.
     virtual std::vector<std::string> keys() const = 0;
 
     // fallback when the key is absent or holds a string.
@@ -109,6 +109,7 @@ private:
     Statement has_;
     Statement set_;
     Statement remove_;
+    Statement keys_;
     Statement begin_;
     Statement commit_;
     Statement rollback_;

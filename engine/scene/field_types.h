@@ -39,6 +39,12 @@ struct FieldCodec;
 template <typename E>
 struct EnumNames;
 
+// How a value of a type of a module's own shows in tools (the developer inspector), when it
+// should show as more than its class name; declared beside the codec, defined with it:
+//   template <> struct ff::FieldText<Speed> { static std::string show(const Speed& v); };
+template <typename T>
+struct FieldText;
+
 // A template named by its catalogue key: {"template": "<key>"} or null.
 class TemplateRef {
 public:

@@ -267,4 +267,19 @@ void FieldCodec<TemplateRef>::read(const nlohmann::json& j, TemplateRef& out, Fi
     out.template_ = key ? ctx.templateFor(*key) : nullptr;
 }
 
+// Adding 0 turns -0 into 0, which reads the same and looks less alarming.
+std::string detail::showNumber(float value) { return fmt::format("{}", value + 0.0f); }
+std::string detail::showNumber(double value) { return fmt::format("{}", value + 0.0); }
+
+std::string detail::showObject(const GameObject* object) {
+    return object ? object->name() : "none";
+}
+
+std::string detail::showList(const std::vector<std::string>& parts, std::size_t total,
+                             bool bracketed) {
+    std::string out = fmt::format("{}", fmt::join(parts, ", "));
+    if (total > parts.size()) out += fmt::format(", ... ({} in all)", total);
+    return bracketed ? "[" + out + "]" : "(" + out + ")";
+}
+
 }  // namespace ff

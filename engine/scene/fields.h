@@ -251,12 +251,91 @@ struct FieldCodec<AssetRef<T>> {
     }
 };
 
+// --- shown values --------------------------------------------------------------------------
+
+namespace detail {
+
+template <typename T> struct IsFloatVec : std::false_type {};
+template <glm::length_t N, glm::qualifier Q> struct IsFloatVec<glm::vec<N, float, Q>> : std::true_type {};
+template <typename T> struct IsVector : std::false_type {};
+template <typename T> struct IsVector<std::vector<T>> : std::true_type {};
+template <typename T> struct IsRef : std::false_type {};
+template <typename T> struct IsRef<Ref<T>> : std::true_type {};
+template <typename T> struct IsAssetRef : std::false_type {};
+template <typename T> struct IsAssetRef<AssetRef<T>> : std::true_type {};
+
+// Shortest forms that read back as the same number: "0.1", "3", "1e-07".
+std::string showNumber(float value);
+std::string showNumber(double value);
+// An object's name, or "none".
+std::string showObject(const GameObject* object);
+// "(a, b)" or "[a, b]"; lists longer than a line shows end in "... (N in all)".
+std::string showList(const std::vector<std::string>& parts, std::size_t total, bool bracketed);
+
+inline constexpr std::size_t kShownElements = 8;
+
+template <typename M>
+std::string fieldText(const M& value) {
+    if constexpr (std::is_same_v<M, bool>) {
+        return value ? "true" : "false";
+    } else if constexpr (std::is_integral_v<M>) {
+        return std::to_string(value);
+    } else if constexpr (std::is_floating_point_v<M>) {
+        return showNumber(value);
+    } else if constexpr (std::is_same_v<M, std::string>) {
+        return value;
+    } else if constexpr (std::is_enum_v<M> && requires { EnumNames<M>::names; }) {
+        for (const auto& [known, name] : EnumNames<M>::names)
+            if (known == value) return name;
+        return std::to_string(static_cast<long long>(value));
+    } else if constexpr (IsFloatVec<M>::value || std::is_same_v<M, glm::quat>) {
+        std::vector<std::string> parts;
+        for (glm::length_t i = 0; i < M::length(); ++i) parts.push_back(showNumber(value[i]));
+        return showList(parts, parts.size(), false);
+    } else if constexpr (IsVector<M>::value) {
+        std::vector<std::string> parts;
+        for (std::size_t i = 0; i < value.size() && i < kShownElements; ++i)
+            parts.push_back(fieldText(static_cast<const typename M::value_type&>(value[i])));
+        return showList(parts, value.size(), true);
+    } else if constexpr (IsRef<M>::value) {
+        const auto* target = value.get();
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(*target)>, GameObject>)
+            return showObject(target);
+        else
+            return target ? showObject(&target->gameObject()) : "none";
+    } else if constexpr (std::is_same_v<M, TemplateRef> || IsAssetRef<M>::value) {
+        return value.key().empty() ? "none" : value.key();
+    } else if constexpr (requires { FieldText<M>::show(value); }) {  // see field_types.h
+        return FieldText<M>::show(value);
+    } else {
+        return "(" + readableTypeName(typeid(M)) + ")";
+    }
+}
+
+template <typename M>
+FieldValue showField(const M& value) {
+    FieldKind kind = FieldKind::Other;
+    if constexpr (std::is_same_v<M, bool>) kind = FieldKind::Bool;
+    else if constexpr (std::is_same_v<M, int>) kind = FieldKind::Int;
+    else if constexpr (std::is_same_v<M, float> || std::is_same_v<M, double>) kind = FieldKind::Float;
+    else if constexpr (std::is_same_v<M, std::string>) kind = FieldKind::Text;
+    return FieldValue{kind, fieldText(value)};
+}
+
+template <typename Target, typename T, typename Owner, typename M>
+auto memberShower(M Owner::*member) {
+    return [member](const Target& target) { return showField(static_cast<const T&>(target).*member); };
+}
+
+}  // namespace detail
+
 // --- named fields ------------------------------------------------------------------------
 
 template <typename Target>
 struct NamedField {
     std::string name;
     std::function<void(Target&, const nlohmann::json&, FieldContext&)> read;
+    std::function<FieldValue(const Target&)> show;
 };
 
 namespace detail {
@@ -348,7 +427,8 @@ public:
         requires std::is_base_of_v<Owner, T>
     TypeBuilder& field(std::string name, M Owner::*member) {
         detail::addField(type_->fields,
-                         FieldInfo{std::move(name), detail::memberReader<Component, T>(member)});
+                         FieldInfo{std::move(name), detail::memberReader<Component, T>(member),
+                                   detail::memberShower<Component, T>(member)});
         return *this;
     }
     // A data field whose values must pass check (see Within) to mean anything.
@@ -357,7 +437,8 @@ public:
     TypeBuilder& field(std::string name, M Owner::*member, Check check) {
         detail::addField(type_->fields,
                          FieldInfo{std::move(name),
-                                   detail::checkedMemberReader<Component, T>(member, check)});
+                                   detail::checkedMemberReader<Component, T>(member, check),
+                                   detail::memberShower<Component, T>(member)});
         return *this;
     }
     // Lower runs first in every phase.

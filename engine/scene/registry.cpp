@@ -42,13 +42,13 @@ TypeRegistry::TypeRegistry() {
                            return std::make_shared<SceneData>(
                                parseScene(j, ctx.file(), ctx.assets(), worldOf(ctx)));
                        },
-                       {}});
+                       {}, {}});
     addAsset(AssetType{std::string(kTemplateAssetType), typeid(Template),
                        [](const nlohmann::json& j, FieldContext& ctx) -> Decoded {
                            return std::make_shared<Template>(
                                parseTemplate(j, ctx.file(), ctx.assets(), worldOf(ctx)));
                        },
-                       {}});
+                       {}, {}});
 }
 
 const ComponentType* TypeRegistry::componentByName(std::string_view name) const {
@@ -62,10 +62,10 @@ std::vector<std::string> TypeRegistry::componentNames() const {
     return out;
 }
 
-void TypeRegistry::addAsset(AssetType type) {
+AssetType& TypeRegistry::addAsset(AssetType type) {
     std::erase_if(assets_, [&](const auto& entry) { return entry.second.type == type.type; });
     std::string name = type.name;
-    assets_.insert_or_assign(std::move(name), std::move(type));
+    return assets_.insert_or_assign(std::move(name), std::move(type)).first->second;
 }
 
 const AssetType* TypeRegistry::assetByName(std::string_view name) const {

@@ -21,10 +21,23 @@ namespace ff {
 class Component;
 class FieldContext;
 
+// A field's current value as tools show it (the developer inspector). The simple kinds are
+// edited by handing the field's reader a JSON value of that kind, so its checks still apply.
+enum class FieldKind { Bool, Int, Float, Text, Other };
+struct FieldValue {
+    FieldKind kind = FieldKind::Other;
+    std::string text;
+};
+struct ShownField {
+    std::string name;
+    FieldValue value;
+};
+
 struct FieldInfo {
     std::string name;
     // Reads the JSON value into the component's field; reports errors through the context.
     std::function<void(Component&, const nlohmann::json&, FieldContext&)> read;
+    std::function<FieldValue(const Component&)> show;
 };
 
 struct ComponentType {
@@ -60,6 +73,8 @@ struct AssetType {
     std::function<std::shared_ptr<const void>(std::string_view bytes, const std::string& key,
                                               FieldContext&)>
         decodeBytes;
+    // The named fields of a decoded value, for the plain data assets (empty for the others).
+    std::function<std::vector<ShownField>(const void* asset)> showFields;
 };
 
 namespace detail {
@@ -118,7 +133,7 @@ public:
 
     // --- asset types ---------------------------------------------------------------------
     // Registering a name or a C++ type again replaces the earlier registration.
-    void addAsset(AssetType type);
+    AssetType& addAsset(AssetType type);
     const AssetType* assetByName(std::string_view name) const;
     const AssetType* assetByType(std::type_index type) const;
     std::vector<std::string> assetNames() const;

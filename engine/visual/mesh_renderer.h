@@ -33,6 +33,10 @@ template <>
 struct FieldCodec<Material> {
     static void read(const nlohmann::json& j, Material& out, FieldContext& ctx);
 };
+template <>
+struct FieldText<Material> {
+    static std::string show(const Material& value);
+};
 
 class MeshRenderer : public Component {
 public:

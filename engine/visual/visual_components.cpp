@@ -13,6 +13,11 @@
 
 namespace ff {
 
+std::string FieldText<Material>::show(const Material& value) {
+    return "color " + detail::fieldText(value.color) + ", emission " +
+           detail::fieldText(value.emission) + (value.transparent ? ", transparent" : "");
+}
+
 void FieldCodec<Material>::read(const nlohmann::json& j, Material& out, FieldContext& ctx) {
     ctx.checkKeys(j, {"color", "emission", "transparent"});
     Material m;

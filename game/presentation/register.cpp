@@ -3,11 +3,13 @@
 
 #include "engine/app/game_definition.h"
 #include "engine/audio/audio_source.h"
+#include "engine/inspect/inspector.h"
 #include "game/presentation/sprites.h"
 #include "engine/ui/actions.h"
 #include "engine/scene/fields.h"
 #include "game/presentation/custom_lock_camera_y.h"
 #include "game/presentation/fix_camera_width.h"
+#include "game/presentation/inspector_panels.h"
 #include "game/presentation/loading_bar.h"
 #include "game/presentation/my_camera.h"
 #include "game/presentation/notch_fit.h"
@@ -22,6 +24,10 @@ void registerPresentation(ff::GameDefinition& game) {
     ff::TypeRegistry& types = game.types;
     game.addRunInstaller("sprites", [](ff::World& world, const ff::RunOptions&) {
         world.provide<ff::SpriteLibrary>(std::make_shared<ff::SpriteLibrary>(paintSprites()));
+    });
+    // Development runs that draw frames have an inspector; the game adds its panels.
+    game.addRunInstaller("inspector", [](ff::World& world, const ff::RunOptions&) {
+        if (auto* inspector = world.findService<ff::Inspector>()) AddInspectorPanels(*inspector);
     });
     // Buttons in data can play sounds.
     ff::registerUiAction<ff::AudioSource>(types, "play", &ff::AudioSource::play);

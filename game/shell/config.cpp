@@ -142,3 +142,8 @@ void ff::FieldCodec<fivefold::FloatRange>::read(const nlohmann::json& j, fivefol
     ff::detail::readFloats(j, values, 2, ctx);
     out = {values[0], values[1]};
 }
+
+std::string ff::FieldText<fivefold::FloatRange>::show(const fivefold::FloatRange& value) {
+    return ff::detail::showList({ff::detail::showNumber(value.min), ff::detail::showNumber(value.max)},
+                                2, true);
+}

@@ -110,3 +110,7 @@ template <>
 struct ff::FieldCodec<fivefold::FloatRange> {
     static void read(const nlohmann::json& j, fivefold::FloatRange& out, ff::FieldContext& ctx);
 };
+template <>
+struct ff::FieldText<fivefold::FloatRange> {
+    static std::string show(const fivefold::FloatRange& value);
+};

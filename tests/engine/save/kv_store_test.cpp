@@ -181,6 +181,22 @@ TEST(SqliteKvStore, SetGetHasAndRemove) {
     EXPECT_NO_THROW(store->remove("never-written"));
 }
 
+TEST(SqliteKvStore, KeysListsEveryStoredKeyInByteOrderAfterWritesAndRemovals) {
+    fftest::TempDir dir;
+    auto store = SqliteKvStore::open(dir / "save.db");
+    EXPECT_TRUE(store->keys().empty());
+    store->setInt("coins", 1);
+    store->setString("Scene", "WoodenMan");
+    store->setInt("a.b", 2);
+    store->setString("", "empty key");
+    store->remove("coins");
+    store->apply({{"zeta", SaveValue(3)}, {"a.b", std::nullopt}});
+    EXPECT_EQ(store->keys(), (std::vector<std::string>{"", "Scene", "zeta"}));
+    store.reset();
+    EXPECT_EQ(SqliteKvStore::open(dir / "save.db")->keys(),
+              (std::vector<std::string>{"", "Scene", "zeta"}));
+}
+
 TEST(SqliteKvStore, AMissingKeyIsAbsentAndGivesTheFallback) {
     fftest::TempDir dir;
     auto store = SqliteKvStore::open(dir / "save.db");
