@@ -204,7 +204,15 @@ private:
 
     template <typename Fn>
     void invoke(Component& c, const char* hook, Fn&& fn);
-    void runPhase(void (Component::*hook)(), const char* name);
+    // The started components whose class may have the step hook, and what it is.
+    struct SteppedList {
+        void (Component::*hook)();
+        const char* name;
+        std::uint8_t lacking;  // the component's bit for a class without it
+        std::vector<Component*> components;  // sorted by execution order, then creation order
+    };
+    void runPhase(SteppedList& list);
+    static bool stepOrder(const Component* a, const Component* b);
     void runStarts();
     void runFixedSteps();
     void beginFrame();
@@ -252,7 +260,9 @@ private:
     std::vector<SlotId> sceneRoots_;
     std::vector<SlotId> survivorRoots_;
 
-    std::vector<Component*> started_;  // sorted by execution order, then creation order
+    SteppedList fixedStepped_{&Component::fixedStep, "fixedStep", Component::kLacksFixedStep, {}};
+    SteppedList frameStepped_{&Component::frameStep, "frameStep", Component::kLacksFrameStep, {}};
+    SteppedList lateStepped_{&Component::lateStep, "lateStep", Component::kLacksLateStep, {}};
     std::vector<SlotId> pendingStart_;
     std::vector<Removal> removals_;
     std::vector<DelayedRemoval> delayedRemovals_;
