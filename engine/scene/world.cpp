@@ -290,11 +290,15 @@ std::vector<GameObject*> World::roots() const {
 }
 
 GameObject* World::find(std::string_view name) const {
+    if (auto it = foundByName_.find(name); it != foundByName_.end() && it->second.version == hierarchyVersion_)
+        return resolveObject(it->second.object);
     GameObject* found = nullptr;
     forEachObject(false, [&](const GameObject& o) {
         if (o.name() == name) found = const_cast<GameObject*>(&o);
         return found == nullptr;
     });
+    if (foundByName_.size() >= kFoundByNameLimit) foundByName_.clear();
+    foundByName_.insert_or_assign(std::string(name), FoundByName{hierarchyVersion_, found ? found->id() : SlotId{}});
     return found;
 }
 
