@@ -3,6 +3,8 @@
 // +z forward, and a positive turn about +y takes forward towards right.
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -19,9 +21,18 @@ public:
     const glm::vec3& localPosition() const { return localPosition_; }
     const glm::quat& localRotation() const { return localRotation_; }
     const glm::vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void setLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        ++version_;
+    }
+    void setLocalRotation(const glm::quat& q) {
+        localRotation_ = glm::normalize(q);
+        ++version_;
+    }
+    void setLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        ++version_;
+    }
 
     glm::vec3 position() const;
     glm::quat rotation() const;
@@ -55,12 +66,28 @@ public:
     static glm::vec3 toEuler(const glm::quat& q);
 
 private:
+    // The world matrix, rotation and scale as last worked out, and what they were worked out
+    // from: a pose is read far more often than it changes (physics syncs, layout, cameras), and
+    // deep hierarchies (a skeleton's bones) would otherwise multiply the whole chain out at
+    // every read. The arithmetic is the same as without it, so answers match to the bit.
+    struct WorldCache {
+        std::uint64_t computed = 0;       // how many times it was worked out; 0: never
+        std::uint64_t localVersion = 0;   // of this transform's local values
+        std::uint64_t parentSerial = 0;   // the parent object's serial; 0: a root
+        std::uint64_t parentComputed = 0;  // the parent's cache it was worked out from
+        glm::mat4 matrix{1.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+    };
     const Transform* parentTransform() const;
+    const WorldCache& worldCache() const;
 
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    std::uint64_t version_ = 1;  // moves on with every change of the local values
+    mutable WorldCache cache_;
 };
 
 }  // namespace ff
