@@ -62,14 +62,12 @@ glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
 
 void Transform::setPosition(const glm::vec3& world) {
     const Transform* p = parentTransform();
-    localPosition_ = p ? p->inverseTransformPoint(world) : world;
-    ++version_;
+    assign(localPosition_, p ? p->inverseTransformPoint(world) : world);
 }
 
 void Transform::setRotation(const glm::quat& world) {
     const Transform* p = parentTransform();
-    localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
-    ++version_;
+    assign(localRotation_, glm::normalize(p ? glm::inverse(p->rotation()) * world : world));
 }
 
 void Transform::translate(const glm::vec3& delta, Space space) {
@@ -81,10 +79,9 @@ void Transform::translate(const glm::vec3& delta, Space space) {
 
 void Transform::rotate(const glm::vec3& eulerDegrees, Space space) {
     const glm::quat turn = fromEuler(eulerDegrees);
-    if (space == Space::Self) {
-        localRotation_ = glm::normalize(localRotation_ * turn);
-        ++version_;
-    } else
+    if (space == Space::Self)
+        assign(localRotation_, glm::normalize(localRotation_ * turn));
+    else
         setRotation(turn * rotation());
 }
 

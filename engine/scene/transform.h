@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -21,18 +22,9 @@ public:
     const glm::vec3& localPosition() const { return localPosition_; }
     const glm::quat& localRotation() const { return localRotation_; }
     const glm::vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const glm::vec3& p) {
-        localPosition_ = p;
-        ++version_;
-    }
-    void setLocalRotation(const glm::quat& q) {
-        localRotation_ = glm::normalize(q);
-        ++version_;
-    }
-    void setLocalScale(const glm::vec3& s) {
-        localScale_ = s;
-        ++version_;
-    }
+    void setLocalPosition(const glm::vec3& p) { assign(localPosition_, p); }
+    void setLocalRotation(const glm::quat& q) { assign(localRotation_, glm::normalize(q)); }
+    void setLocalScale(const glm::vec3& s) { assign(localScale_, s); }
 
     glm::vec3 position() const;
     glm::quat rotation() const;
@@ -81,6 +73,14 @@ private:
     };
     const Transform* parentTransform() const;
     const WorldCache& worldCache() const;
+    // Writes a local value; the same value to the bit (animation keys that hold still, a
+    // layout that places a rect where it was) changes nothing, so the caches below stay.
+    template <typename T>
+    void assign(T& field, const T& value) {
+        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        field = value;
+        ++version_;
+    }
 
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};
