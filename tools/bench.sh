@@ -4,11 +4,12 @@
 # prints one table side by side with the ratio against the peer (markdown, for the README).
 #
 #   bash tools/bench.sh            the whole table
-#   bash tools/bench.sh --quick    only the crowd and the five games, the peer's runs shorter
+#   bash tools/bench.sh --quick    only the crowd and the five games, once each, the peer's runs shorter
 #
-# Environment: BENCH_CORES="OURS PEER" (the cores to pin to; default the first two this shell may
-# use), PEER_DIR (the peer's project, default /work/shared/peers/godot-crowd), BENCH_OUT (where the
-# raw results go, default build/bench).
+# Each side's rates are the best of BENCH_REPEATS runs (default 5), so a burst of other work on a
+# shared machine moves the ratio less. Environment: BENCH_CORES="OURS PEER" (the cores to pin to;
+# default the first two this shell may use), BENCH_REPEATS, PEER_DIR (the peer's project, default
+# /work/shared/peers/godot-crowd), BENCH_OUT (where the raw results go, default build/bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/steps.sh
@@ -65,7 +66,8 @@ if [ ! -f "$peer_dir/bench.gd" ]; then
 fi
 
 peer_frames=60000
-[ $quick -eq 1 ] && peer_frames=20000
+repeats=${BENCH_REPEATS:-5}
+[ $quick -eq 1 ] && peer_frames=20000 && repeats=1
 # peer_run RUNNERS: the peer's frames per wall second, or nothing when it failed.
 peer_run() {
   taskset -c "$core_peer" godot3-server --path "$peer_dir" --fixed-fps 60 -s bench.gd \
@@ -79,10 +81,13 @@ echo "bench: running ours on core $core_ours and the peer on core $core_peer, si
 : >"$out/peer.log"
 peer_pid=
 if [ $peer_ok -eq 1 ]; then
-  (for n in 20 200; do echo "$n $(peer_run "$n")"; done >"$out/peer.txt") &
+  (for n in 20 200; do
+    for ((r = 0; r < repeats; r++)); do echo "$n $(peer_run "$n")"; done
+  done >"$out/peer.txt") &
   peer_pid=$!
 fi
 env -u FIVEFOLD_AD_SDK_KEY taskset -c "$core_ours" "$bench_exe" --benchmark_filter="$filter" \
+  --benchmark_repetitions="$repeats" \
   --benchmark_out="$out/ours.json" --benchmark_out_format=json >"$out/ours.txt" 2>&1 || {
   echo "bench: the benchmarks failed; the end of $out/ours.txt:" >&2
   tail -n 40 "$out/ours.txt" >&2
@@ -90,11 +95,12 @@ env -u FIVEFOLD_AD_SDK_KEY taskset -c "$core_ours" "$bench_exe" --benchmark_filt
 }
 [ -n "$peer_pid" ] && wait "$peer_pid"
 
-# ours PREFIX FIELD: a field of the first result whose name starts with PREFIX (the median of
-# repeated ones), or nothing.
+# ours PREFIX FIELD [min]: the highest (or lowest) value of a field over the runs whose name
+# starts with PREFIX, or nothing.
 ours() {
-  jq -r --arg n "$1" --arg f "$2" '[.benchmarks[] | select((.name | startswith($n)) and
-    ((.aggregate_name // "median") == "median")) | .[$f]] | first // empty' "$out/ours.json"
+  jq -r --arg n "$1" --arg f "$2" --arg pick "${3:-max}" '[.benchmarks[] | select((.name | startswith($n)) and
+    .run_type == "iteration") | .[$f] | numbers] | (if $pick == "min" then min else max end) // empty' \
+    "$out/ours.json"
 }
 # ours_time PREFIX UNIT: that result's wall time in UNIT (ms or us).
 ours_time() {
@@ -102,7 +108,11 @@ ours_time() {
     [.benchmarks[] | select((.name | startswith($n)) and ((.aggregate_name // "median") == "median")) |
     .real_time * $scale[.time_unit] / $scale[$u]] | first // empty' "$out/ours.json"
 }
-peer() { [ -f "$out/peer.txt" ] && awk -v n="$1" '$1 == n {print $2}' "$out/peer.txt"; }
+# peer RUNNERS: the peer's best frames per second at that crowd size, or nothing.
+peer() {
+  [ -f "$out/peer.txt" ] && awk -v n="$1" '$1 == n && $2 != "" && (best == "" || $2 > best) {best = $2}
+    END {if (best != "") print best}' "$out/peer.txt"
+}
 # fmt NUMBER DECIMALS: with thousands separated; "n/a" for nothing.
 fmt() {
   [ -n "$1" ] || { echo "n/a"; return; }
@@ -124,7 +134,8 @@ echo
 echo "Fivefold against the peer (Debian's godot3-server headless, the same red-light crowd);"
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')" \
   "($(nproc --all) cores, load $(cut -d' ' -f1 /proc/loadavg)),"
-echo "ours on core $core_ours, the peer on core $core_peer, peer runs of $peer_frames frames."
+echo "ours on core $core_ours, the peer on core $core_peer, peer runs of $peer_frames frames;"
+echo "rates are the best of $repeats runs each, times the median."
 echo
 row "Measure" "Fivefold" "Peer" "Ratio" "Target met"
 row "---" "---:" "---:" "---:" "---"
@@ -147,7 +158,7 @@ if [ $quick -eq 0 ]; then
     row "Rendered race frame, software driver, anti-aliasing $([ $aa -eq 1 ] && echo on || echo off) (ms)" \
       "$(fmt "$frame" 2)" "clear and swap $(fmt "$floor" 2)" "$(ratio "$frame" "$floor") of the floor" "-"
   done
-  boot=$(ours "BM_WoodenManHeadless/" boot_ms)
+  boot=$(ours "BM_WoodenManHeadless/" boot_ms min)
   row "Boot to the start tap, beyond the loading delay (ms)" "$(fmt "$boot" 1)" "-" "-" "-"
   save=$(ours_time "BM_SaveWriteNormal/" us)
   row "Save write, one key (us, median)" "$(fmt "$save" 1)" "-" "-" "-"
