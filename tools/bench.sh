@@ -135,7 +135,8 @@ echo "Fivefold against the peer (Debian's godot3-server headless, the same red-l
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')" \
   "($(nproc --all) cores, load $(cut -d' ' -f1 /proc/loadavg)),"
 echo "ours on core $core_ours, the peer on core $core_peer, peer runs of $peer_frames frames;"
-echo "rates are the best of $repeats runs each, times the median."
+if [ "$repeats" -eq 1 ]; then echo "rates from one run each, times the median."
+else echo "rates are the best of $repeats runs each, times the median."; fi
 echo
 row "Measure" "Fivefold" "Peer" "Ratio" "Target met"
 row "---" "---:" "---:" "---:" "---"
