@@ -8,8 +8,9 @@
 // The peer steps its physics at 60 Hz, one step a frame, and our fixed step is 0.02 s: here the
 // virtual clock advances one fixed step a frame, and the crowd counts its timers and distances
 // in the peer's step, so each frame does the work of one of the peer's frames. A run is 60000
-// frames from a fresh crowd, as the peer's command line asks. Goal: at least twice the peer's
-// frames per wall second at 20 and at 200 runners; the counter frames_per_s is the figure.
+// frames from a fresh crowd, as the peer's command line asks. Goal: at least five times the
+// peer's frames per wall second at 20 and at 200 runners, each on one core; the counter
+// frames_per_s is the figure (tools/bench.sh runs both side by side).
 #include "engine/core/random.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"

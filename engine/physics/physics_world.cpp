@@ -225,11 +225,11 @@ struct PhysicsWorld::Impl {
     void wakeAround(const btCollisionObject& object);
     BodyEntry* bodyAbove(const GameObject& o) const;
     Pose poseInBody(const Collider& c, const BodyEntry& b) const;
-    void updateBodies();
+    void updateBodies(SyncFor purpose);
     void refresh(BodyEntry& b, const BodySettings& s);
     void rebuildCompound(BodyEntry& b);
     void configure(BodyEntry& b, const BodySettings& s);
-    void followTransform(BodyEntry& b);
+    void followTransform(BodyEntry& b, SyncFor purpose);
     void connectJoints();
     void connect(JointEntry& j, BodyEntry& a, BodyEntry* b);
 
@@ -337,7 +337,7 @@ void PhysicsWorld::Impl::disconnectJointsOf(std::uint64_t body) {
 void PhysicsWorld::Impl::sync(SyncFor purpose) {
     forgetDeparted();
     placeColliders(purpose);
-    updateBodies();
+    updateBodies(purpose);
     connectJoints();
 }
 
@@ -442,14 +442,14 @@ void PhysicsWorld::Impl::wakeAround(const btCollisionObject& object) {
     broadphase.aabbTest(low, high, wake);
 }
 
-void PhysicsWorld::Impl::updateBodies() {
+void PhysicsWorld::Impl::updateBodies(SyncFor purpose) {
     for (auto& [key, b] : bodies) {
         const BodySettings s = settingsOf(*b.component);
         if (!b.inWorld || b.next != b.members || s != b.applied) {
             b.members.swap(b.next);
             refresh(b, s);
         } else {
-            followTransform(b);
+            followTransform(b, purpose);
         }
     }
 }
@@ -523,7 +523,7 @@ void PhysicsWorld::Impl::configure(BodyEntry& b, const BodySettings& s) {
     body.updateInertiaTensor();
 }
 
-void PhysicsWorld::Impl::followTransform(BodyEntry& b) {
+void PhysicsWorld::Impl::followTransform(BodyEntry& b, SyncFor purpose) {
     // Kinematic bodies go where their transform is; a dynamic body whose transform was set
     // since the step is put there, keeping its velocity.
     const Pose objectPose = worldPose(b.component->transform());
@@ -535,7 +535,8 @@ void PhysicsWorld::Impl::followTransform(BodyEntry& b) {
         b.body->setInterpolationWorldTransform(pose);
         b.body->activate();
     }
-    dynamics.updateSingleAabb(b.body.get());
+    // A step brings every bounding box up to date itself; a ray needs it now.
+    if (purpose == SyncFor::Ray) dynamics.updateSingleAabb(b.body.get());
 }
 
 void PhysicsWorld::Impl::connectJoints() {

@@ -94,9 +94,12 @@ protected:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void start() {}
-    virtual void fixedStep() {}
-    virtual void frameStep() {}
-    virtual void lateStep() {}
+    // The step hooks run for every started component, fixed steps several times a frame, and
+    // most classes override none of them: the base versions note that the class lacks them, so
+    // the frame loop stops calling them on this component. An override must not call them.
+    virtual void fixedStep() { lacksHooks_ |= kLacksFixedStep; }
+    virtual void frameStep() { lacksHooks_ |= kLacksFrameStep; }
+    virtual void lateStep() { lacksHooks_ |= kLacksLateStep; }
     virtual void triggerEnter(Component& /*otherCollider*/) {}
     virtual void onDestroy() {}
 
@@ -114,6 +117,8 @@ private:
     bool startQueued_ = false;
     bool started_ = false;
     bool removalRequested_ = false;
+    static constexpr std::uint8_t kLacksFixedStep = 1, kLacksFrameStep = 2, kLacksLateStep = 4;
+    std::uint8_t lacksHooks_ = 0;  // the step hooks this component's class leaves to the base
 };
 
 }  // namespace ff

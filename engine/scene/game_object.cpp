@@ -20,6 +20,11 @@ void GameObject::setActive(bool active) {
 
 GameObject* GameObject::parent() const { return detail::resolveObject(*world_, parent_); }
 
+void GameObject::setName(std::string name) {
+    name_ = std::move(name);
+    world_->objectRenamed();
+}
+
 std::vector<GameObject*> GameObject::children() const {
     std::vector<GameObject*> out;
     for (SlotId id : children_)

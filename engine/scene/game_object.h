@@ -20,7 +20,7 @@ public:
     GameObject& operator=(const GameObject&) = delete;
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     const std::string& tag() const { return tag_; }
     // Throws std::invalid_argument for a tag the project does not define.
     void setTag(const std::string& tag);

@@ -18,10 +18,26 @@ glm::mat4 Transform::localMatrix() const {
            glm::scale(glm::mat4(1.0f), localScale_);
 }
 
-glm::mat4 Transform::worldMatrix() const {
-    const Transform* p = parentTransform();
-    return p ? p->worldMatrix() * localMatrix() : localMatrix();
+const Transform::WorldCache& Transform::worldCache() const {
+    const GameObject* parentObject = owner_->parent();
+    const WorldCache* parent = parentObject ? &parentObject->transform().worldCache() : nullptr;
+    const std::uint64_t parentSerial = parentObject ? parentObject->id().serial : 0;
+    const std::uint64_t parentComputed = parent ? parent->computed : 0;
+    if (cache_.computed != 0 && cache_.localVersion == version_ && cache_.parentSerial == parentSerial &&
+        cache_.parentComputed == parentComputed)
+        return cache_;
+    const glm::mat4 local = localMatrix();
+    cache_.matrix = parent ? parent->matrix * local : local;
+    cache_.rotation = parent ? glm::normalize(parent->rotation * localRotation_) : localRotation_;
+    cache_.scale = parent ? parent->scale * localScale_ : localScale_;
+    cache_.localVersion = version_;
+    cache_.parentSerial = parentSerial;
+    cache_.parentComputed = parentComputed;
+    ++cache_.computed;
+    return cache_;
 }
+
+glm::mat4 Transform::worldMatrix() const { return worldCache().matrix; }
 
 glm::vec3 Transform::position() const {
     const Transform* p = parentTransform();
@@ -29,17 +45,15 @@ glm::vec3 Transform::position() const {
 }
 
 glm::quat Transform::rotation() const {
-    const Transform* p = parentTransform();
-    return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+    return parentTransform() ? worldCache().rotation : localRotation_;
 }
 
 glm::vec3 Transform::lossyScale() const {
-    const Transform* p = parentTransform();
-    return p ? p->lossyScale() * localScale_ : localScale_;
+    return parentTransform() ? worldCache().scale : localScale_;
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
-    return glm::vec3(worldMatrix() * glm::vec4(local, 1.0f));
+    return glm::vec3(worldCache().matrix * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
@@ -48,12 +62,12 @@ glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
 
 void Transform::setPosition(const glm::vec3& world) {
     const Transform* p = parentTransform();
-    localPosition_ = p ? p->inverseTransformPoint(world) : world;
+    assign(localPosition_, p ? p->inverseTransformPoint(world) : world);
 }
 
 void Transform::setRotation(const glm::quat& world) {
     const Transform* p = parentTransform();
-    localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+    assign(localRotation_, glm::normalize(p ? glm::inverse(p->rotation()) * world : world));
 }
 
 void Transform::translate(const glm::vec3& delta, Space space) {
@@ -66,7 +80,7 @@ void Transform::translate(const glm::vec3& delta, Space space) {
 void Transform::rotate(const glm::vec3& eulerDegrees, Space space) {
     const glm::quat turn = fromEuler(eulerDegrees);
     if (space == Space::Self)
-        localRotation_ = glm::normalize(localRotation_ * turn);
+        assign(localRotation_, glm::normalize(localRotation_ * turn));
     else
         setRotation(turn * rotation());
 }

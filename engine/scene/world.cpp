@@ -37,7 +37,7 @@ World::~World() {
     // Routine frames go first: their locals may still name objects.
     scheduler_.destroyAll();
     hierarchyChanged();
-    started_.clear();
+    for (SteppedList* list : {&fixedStepped_, &frameStepped_, &lateStepped_}) list->components.clear();
     components_.clear();
     objects_.clear();
     graveyardComponents_.clear();
@@ -290,11 +290,15 @@ std::vector<GameObject*> World::roots() const {
 }
 
 GameObject* World::find(std::string_view name) const {
+    if (auto it = foundByName_.find(name); it != foundByName_.end() && it->second.version == hierarchyVersion_)
+        return resolveObject(it->second.object);
     GameObject* found = nullptr;
     forEachObject(false, [&](const GameObject& o) {
         if (o.name() == name) found = const_cast<GameObject*>(&o);
         return found == nullptr;
     });
+    if (foundByName_.size() >= kFoundByNameLimit) foundByName_.clear();
+    foundByName_.insert_or_assign(std::string(name), FoundByName{hierarchyVersion_, found ? found->id() : SlotId{}});
     return found;
 }
 
@@ -423,9 +427,8 @@ void World::processRemovals() {
             }
         }
     }
-    started_.erase(std::remove_if(started_.begin(), started_.end(),
-                                  [](const Component* c) { return c->removalRequested_; }),
-                   started_.end());
+    for (SteppedList* list : {&fixedStepped_, &frameStepped_, &lateStepped_})
+        std::erase_if(list->components, [](const Component* c) { return c->removalRequested_; });
     graveyardComponents_.clear();
     graveyardObjects_.clear();
 }
@@ -508,6 +511,11 @@ void World::beginFrame() {
     scheduler_.beginFrame(time_.frameCount, time_.scaledTime, time_.realTime);
 }
 
+bool World::stepOrder(const Component* a, const Component* b) {
+    const int oa = a->type().executionOrder, ob = b->type().executionOrder;
+    return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
+}
+
 void World::runStarts() {
     std::vector<Component*> ready;
     std::vector<SlotId> waiting;
@@ -528,11 +536,10 @@ void World::runStarts() {
             continue;
         }
         c->started_ = true;
-        auto at = std::upper_bound(started_.begin(), started_.end(), c, [](const Component* a, const Component* b) {
-            const int oa = a->type().executionOrder, ob = b->type().executionOrder;
-            return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
-        });
-        started_.insert(at, c);
+        for (SteppedList* list : {&fixedStepped_, &frameStepped_, &lateStepped_}) {
+            std::vector<Component*>& stepped = list->components;
+            stepped.insert(std::upper_bound(stepped.begin(), stepped.end(), c, stepOrder), c);
+        }
         invoke(*c, "start", [&] { c->start(); });
     }
     // Components created by start hooks wait for the next frame, after those still waiting.
@@ -551,19 +558,23 @@ void World::deliverTriggerEnter(Component& collider, Component& other) {
     }
 }
 
-void World::runPhase(void (Component::*hook)(), const char* name) {
-    const std::size_t n = started_.size();
+void World::runPhase(SteppedList& list) {
+    const std::size_t n = list.components.size();
+    bool lacking = false;
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = started_[i];
+        Component* c = list.components[i];
         if (!c->enabled_ || c->removalRequested_ || !c->owner_->activeInHierarchy_) continue;
-        invoke(*c, name, [&] { (c->*hook)(); });
+        invoke(*c, list.name, [&] { (c->*list.hook)(); });
+        lacking = lacking || (c->lacksHooks_ & list.lacking) != 0;
     }
+    if (lacking)
+        std::erase_if(list.components, [&list](const Component* c) { return (c->lacksHooks_ & list.lacking) != 0; });
 }
 
 void World::runFixedSteps() {
     while (fixedTime_ + kFixedStepTicks <= time_.scaledTime) {
         fixedTime_ += kFixedStepTicks;
-        runPhase(&Component::fixedStep, "fixedStep");
+        runPhase(fixedStepped_);
         phases_.afterFixedStep.raise();
     }
 }
@@ -576,12 +587,12 @@ void World::step() {
     phases_.uiEvents.raise();
     runStarts();
     runFixedSteps();
-    runPhase(&Component::frameStep, "frameStep");
+    runPhase(frameStepped_);
     scheduler_.resumeTimed();
     phases_.routines.raise();
     scheduler_.resumeAsync();
     phases_.beforeLateStep.raise();
-    runPhase(&Component::lateStep, "lateStep");
+    runPhase(lateStepped_);
     phases_.afterLateStep.raise();
     processRemovals();
     inFrame_ = false;

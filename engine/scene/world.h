@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace ff {
@@ -172,6 +173,7 @@ public:
     void objectActiveChanged(GameObject& object);
     void reparent(GameObject& object, GameObject* parent);
     void markSurvivor(GameObject& object);
+    void objectRenamed() { hierarchyChanged(); }
     std::string describe(const Component& component) const;
     // Calls triggerEnter(other) on the live components of collider's object, in order, while
     // collider and other both stay live (enabled on an active object, no removal requested).
@@ -195,6 +197,18 @@ private:
         Removal removal;
         Ticks due;
     };
+    // What find answered for a name, and in which version of the hierarchy: game code asks
+    // for the same names every frame, and most of them are absent, which walks every object.
+    struct FoundByName {
+        std::uint64_t version = 0;
+        SlotId object;  // none when the name was not found
+    };
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    static constexpr std::size_t kFoundByNameLimit = 1024;  // names a world remembers at most
+
     struct FoundOfType {
         std::uint64_t version = 0;  // of the hierarchy the answer was found in; 0: never
         std::vector<Component*> components;
@@ -204,7 +218,15 @@ private:
 
     template <typename Fn>
     void invoke(Component& c, const char* hook, Fn&& fn);
-    void runPhase(void (Component::*hook)(), const char* name);
+    // The started components whose class may have the step hook, and what it is.
+    struct SteppedList {
+        void (Component::*hook)();
+        const char* name;
+        std::uint8_t lacking;  // the component's bit for a class without it
+        std::vector<Component*> components;  // sorted by execution order, then creation order
+    };
+    void runPhase(SteppedList& list);
+    static bool stepOrder(const Component* a, const Component* b);
     void runStarts();
     void runFixedSteps();
     void beginFrame();
@@ -246,13 +268,16 @@ private:
     std::uint64_t lastSerial_ = 0;  // serials are never given out twice in a world
     std::uint64_t hierarchyVersion_ = 1;
     mutable std::vector<FoundOfType> foundOfType_[2];  // by cast target; [1] includes inactive
+    mutable std::unordered_map<std::string, FoundByName, NameHash, std::equal_to<>> foundByName_;
     Random random_;
 
     ActiveScene scene_;
     std::vector<SlotId> sceneRoots_;
     std::vector<SlotId> survivorRoots_;
 
-    std::vector<Component*> started_;  // sorted by execution order, then creation order
+    SteppedList fixedStepped_{&Component::fixedStep, "fixedStep", Component::kLacksFixedStep, {}};
+    SteppedList frameStepped_{&Component::frameStep, "frameStep", Component::kLacksFrameStep, {}};
+    SteppedList lateStepped_{&Component::lateStep, "lateStep", Component::kLacksLateStep, {}};
     std::vector<SlotId> pendingStart_;
     std::vector<Removal> removals_;
     std::vector<DelayedRemoval> delayedRemovals_;

@@ -181,7 +181,11 @@ void UiSystem::updateLayout() {
 void UiSystem::layoutChildren(GameObject& parent, UiRect& parentRect) {
     if (const GridLayout* grid = parent.getComponent<GridLayout>(); grid && grid->enabled())
         grid->arrange(parentRect.size());
-    for (GameObject* child : parent.children()) {
+    // By index: a pass visits every rect of every canvas, and a copy of each child list would
+    // be most of its work. Laying out adds rects but never changes the hierarchy.
+    for (std::size_t i = 0; i < parent.childCount(); ++i) {
+        GameObject* child = parent.child(i);
+        if (!child) continue;
         UiRect& rect = ensureRect(*child);
         rect.layoutIn(parentRect.size(), parentRect.pivot);
         fitToContent(*child, rect, parentRect.size(), parentRect.pivot);

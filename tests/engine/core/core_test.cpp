@@ -125,6 +125,57 @@ TEST(Transform, WorldPoseGoesThroughTheParentChain) {
     EXPECT_TRUE(glm::all(glm::epsilonEqual(child.transform().position(), glm::vec3(11, 5, 0), 1e-4f)));
 }
 
+// World poses are kept between reads; every change up the chain (a move, a turn, a scale, a new
+// parent, even one made in the freed parent's place) shows at once, and the answer is the
+// chain's own arithmetic to the bit.
+TEST(Transform, KeptWorldPosesFollowEveryChangeUpTheChain) {
+    ff::World world;
+    ff::GameObject& root = world.createObject("Root");
+    ff::GameObject& arm = world.createObject("Arm", &root);
+    ff::GameObject& hand = world.createObject("Hand", &arm);
+    hand.transform().setLocalPosition({0, 0, 1});
+    const auto expectChain = [&](const char* after) {
+        const glm::mat4 matrix =
+            root.transform().localMatrix() * arm.transform().localMatrix() * hand.transform().localMatrix();
+        const glm::vec3 position = glm::vec3(root.transform().localMatrix() * arm.transform().localMatrix() *
+                                             glm::vec4(hand.transform().localPosition(), 1.0f));
+        EXPECT_EQ(hand.transform().worldMatrix(), matrix) << after;
+        EXPECT_EQ(hand.transform().position(), position) << after;
+        EXPECT_EQ(hand.transform().rotation(),
+                  glm::normalize(glm::normalize(root.transform().localRotation() * arm.transform().localRotation()) *
+                                 hand.transform().localRotation()))
+            << after;
+        EXPECT_EQ(hand.transform().lossyScale(),
+                  root.transform().localScale() * arm.transform().localScale() * hand.transform().localScale())
+            << after;
+    };
+    expectChain("at first");
+    expectChain("read again");
+    root.transform().setPosition({5, 0, 0});
+    expectChain("the root moved");
+    arm.transform().setLocalEulerAngles({0, 90, 0});
+    expectChain("the arm turned");
+    root.transform().setLocalScale({2, 1, 2});
+    expectChain("the root scaled");
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(hand.transform().position(), glm::vec3(7, 0, 0), 1e-5f)));
+    root.transform().setLocalScale({2, 1, 2});  // the same value again
+    expectChain("the same scale written again");
+
+    ff::GameObject& other = world.createObject("Other");
+    other.transform().setPosition({0, 3, 0});
+    arm.setParent(&other, false);
+    const glm::vec3 underOther = hand.transform().position();
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(underOther, glm::vec3(1, 3, 0), 1e-5f))) << "a new parent";
+    // The new parent freed and another made, likely at the same address, with the same values.
+    arm.setParent(nullptr, false);
+    world.destroyImmediate(other);
+    ff::GameObject& again = world.createObject("Again");
+    again.transform().setPosition({0, -3, 0});
+    (void)hand.transform().position();
+    arm.setParent(&again, false);
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(hand.transform().position(), glm::vec3(1, -3, 0), 1e-5f)));
+}
+
 TEST(Transform, EulerAnglesRoundTripAndLookAt) {
     ff::World world;
     ff::GameObject& o = world.createObject("O");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using fftest::stepTraced;
 using fftest::trace;
 using fftest::Tracer;
@@ -178,6 +180,60 @@ class Late : public ff::Component {
 protected:
     void frameStep() override { trace().push_back("late"); }
 };
+
+// Each overrides one step hook; the frame loop drops a component from the hooks its class
+// leaves to the base, never from its own.
+class OnlyFixed : public ff::Component {
+protected:
+    void fixedStep() override { trace().push_back("only.fixed"); }
+};
+class OnlyLate : public ff::Component {
+protected:
+    void lateStep() override { trace().push_back("only.late"); }
+};
+class NoSteps : public ff::Component {};
+
+TEST_F(Lifecycle, StepHooksRunForEveryClassThatHasThemFrameAfterFrameInCreationOrder) {
+    ff::GameObject& o = world.createObject("O");
+    o.addComponent<NoSteps>();
+    OnlyFixed& fixed = o.addComponent<OnlyFixed>();
+    addTracer(o, "A");
+    o.addComponent<OnlyLate>();
+    world.step();  // the starts
+    int fixedSteps = 0, lateSteps = 0;
+    for (int i = 0; i < 60; ++i) {
+        const Lines frame = stepTraced(world, true);
+        fixedSteps += static_cast<int>(std::count(frame.begin(), frame.end(), "only.fixed"));
+        lateSteps += static_cast<int>(std::count(frame.begin(), frame.end(), "only.late"));
+        // The fixed steps (none, one or two), then the frame and late steps, in creation order.
+        ASSERT_GE(frame.size(), 3u);
+        EXPECT_EQ(Lines(frame.end() - 3, frame.end()), (Lines{"A.frame", "A.late", "only.late"}));
+        for (std::size_t k = 0; k + 3 < frame.size(); k += 2)
+            EXPECT_EQ(Lines(frame.begin() + static_cast<std::ptrdiff_t>(k), frame.begin() + static_cast<std::ptrdiff_t>(k) + 2),
+                      (Lines{"only.fixed", "A.fixed"}));
+    }
+    EXPECT_EQ(fixedSteps, 50);  // one second at 0.02 s a step
+    EXPECT_EQ(lateSteps, 60);
+
+    // Disabled, it is skipped; enabled again, it steps again.
+    fixed.setEnabled(false);
+    for (int i = 0; i < 30; ++i) {
+        const Lines frame = stepTraced(world, true);
+        EXPECT_EQ(std::count(frame.begin(), frame.end(), "only.fixed"), 0);
+    }
+    fixed.setEnabled(true);
+    fixedSteps = 0;
+    for (int i = 0; i < 30; ++i) {
+        const Lines frame = stepTraced(world, true);
+        fixedSteps += static_cast<int>(std::count(frame.begin(), frame.end(), "only.fixed"));
+    }
+    EXPECT_EQ(fixedSteps, 25);
+
+    // A component added later joins the phase after those created before it.
+    addTracer(world.createObject("Later"), "B");
+    world.step();
+    EXPECT_EQ(stepTraced(world), (Lines{"A.frame", "B.frame", "A.late", "only.late", "B.late"}));
+}
 
 TEST_F(Lifecycle, ExecutionOrderSortsTypesBeforeCreationOrder) {
     ff::World ordered({}, fftest::typesOf([](ff::TypeRegistry& types) {

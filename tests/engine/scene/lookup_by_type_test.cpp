@@ -77,6 +77,28 @@ TEST(LookupByType, ComponentsAnswerForTheirOwnClass) {
     }
 }
 
+// Lookups by name are remembered too, found or not, and follow every change that moves the answer.
+TEST(LookupByName, FollowsCreationRenamingActivationOrderAndRemoval) {
+    ff::World world;
+    EXPECT_EQ(world.find("Target"), nullptr);
+    ff::GameObject& first = world.createObject("First");
+    ff::GameObject& later = world.createObject("Target");
+    EXPECT_EQ(world.find("Target"), &later) << "created after a miss";
+    EXPECT_EQ(world.find("Target"), &later) << "asked again";
+    ff::GameObject& earlier = world.createObject("Target", &first);
+    EXPECT_EQ(world.find("Target"), &earlier) << "the first in hierarchy order";
+    earlier.setName("Renamed");
+    EXPECT_EQ(world.find("Target"), &later);
+    EXPECT_EQ(world.find("Renamed"), &earlier);
+    first.setActive(false);
+    EXPECT_EQ(world.find("Renamed"), nullptr) << "under an inactive parent";
+    first.setActive(true);
+    EXPECT_EQ(world.find("Renamed"), &earlier);
+    world.destroy(later);
+    world.step();
+    EXPECT_EQ(world.find("Target"), nullptr) << "removed";
+}
+
 TEST(LookupByType, EachWorldAnswersForItself) {
     ff::World first;
     first.createObject("First").addComponent<Base>();
