@@ -9,7 +9,7 @@
 # Each side's rates are the best of BENCH_REPEATS runs (default 5), so a burst of other work on a
 # shared machine moves the ratio less. Environment: BENCH_CORES="OURS PEER" (the cores to pin to;
 # default the first two this shell may use), BENCH_REPEATS, PEER_DIR (the peer's project, default
-# /work/shared/peers/godot-crowd), BENCH_OUT (where the raw results go, default build/bench).
+# ../shared/peers/godot-crowd beside the project), BENCH_OUT (where the raw results go, default build/bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/steps.sh
@@ -38,7 +38,8 @@ allowed_cores() {
   echo "${cores[0]} ${cores[1]:-${cores[0]}}"
 }
 read -r core_ours core_peer <<<"${BENCH_CORES:-$(allowed_cores)}"
-peer_dir=${PEER_DIR:-/work/shared/peers/godot-crowd}
+# The peer sits beside the project: ../shared/peers/ from its root.
+peer_dir=${PEER_DIR:-$(cd .. && pwd)/shared/peers/godot-crowd}
 out=${BENCH_OUT:-build/bench}
 mkdir -p "$out"
 
