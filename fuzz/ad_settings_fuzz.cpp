@@ -7,19 +7,19 @@
 
 #include <nlohmann/json.hpp>
 
-namespace {
+namespace fuzz::ad_settings {
 
 void run(const std::uint8_t* data, std::size_t size) {
     try {
         const auto settings = std::static_pointer_cast<const fivefold::AdNetworkSettings>(
-            fuzz::decodeAsset("AdNetworkSettings", fuzz::text(data, size), "data/ads/fuzz.json"));
+            decodeAsset("AdNetworkSettings", text(data, size), "data/ads/fuzz.json"));
         const nlohmann::json written = sdk::ads::toJson(settings->behaviour);
-        fuzz::require(sdk::ads::toJson(sdk::ads::behaviourFromJson(written)) == written,
-                      "loaded settings read back the same");
+        require(sdk::ads::toJson(sdk::ads::behaviourFromJson(written)) == written,
+                "loaded settings read back the same");
     } catch (const ff::DataError&) {
     }
 }
 
-const fuzz::Target target("ad_settings", run);
+const Target target("ad_settings", run);
 
-}  // namespace
+}  // namespace fuzz::ad_settings

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace {
+namespace fuzz::animator {
 
 bool finite(const ff::BonePose& bone) {
     return std::isfinite(bone.position.x) && std::isfinite(bone.position.y) &&
@@ -19,19 +19,19 @@ bool finite(const ff::BonePose& bone) {
 void run(const std::uint8_t* data, std::size_t size) {
     try {
         const auto controller = std::static_pointer_cast<const ff::AnimatorController>(
-            fuzz::decodeAsset("animator", fuzz::text(data, size), "data/animation/fuzz.json"));
-        fuzz::require(!controller->states.empty(), "a controller has a state to start in");
+            decodeAsset("animator", text(data, size), "data/animation/fuzz.json"));
+        require(!controller->states.empty(), "a controller has a state to start in");
         ff::Pose pose(controller->bones.size());
         for (const ff::AnimState& state : controller->states) {
-            fuzz::require(controller->state(state.name) == &state, "a state is found by its name");
+            require(controller->state(state.name) == &state, "a state is found by its name");
             for (double t : {0.0, state.length / 2, state.length, state.length * 3})
                 ff::sampleState(state, t, pose);
-            for (const ff::BonePose& bone : pose) fuzz::require(finite(bone), "a pose is finite");
+            for (const ff::BonePose& bone : pose) require(finite(bone), "a pose is finite");
         }
     } catch (const ff::DataError&) {
     }
 }
 
-const fuzz::Target target("animator", run);
+const Target target("animator", run);
 
-}  // namespace
+}  // namespace fuzz::animator

@@ -6,23 +6,23 @@
 
 #include <fstream>
 
-namespace {
+namespace fuzz::catalogue {
 
 void run(const std::uint8_t* data, std::size_t size) {
-    const std::filesystem::path dir = fuzz::scratch() / "catalogue";
+    const std::filesystem::path dir = scratch() / "catalogue";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "catalog.json", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    ff::World& world = fuzz::game().world();
+    ff::World& world = game().world();
     try {
         ff::AssetStore store(world, dir);
         for (const std::string& scene : world.settings().scenes)
             for (const std::string& type : store.typesOf(scene))
-                fuzz::require(!store.keyProblem(scene, type), "a key can be loaded as each of its types");
+                require(!store.keyProblem(scene, type), "a key can be loaded as each of its types");
     } catch (const ff::DataError&) {
     }
 }
 
-const fuzz::Target target("catalogue", run);
+const Target target("catalogue", run);
 
-}  // namespace
+}  // namespace fuzz::catalogue

@@ -8,26 +8,26 @@
 
 #include <nlohmann/json.hpp>
 
-namespace {
+namespace fuzz::control {
 
-ff::ControlInterface& control() {
-    static ff::ControlInterface interface(fuzz::game({"--control", "--frames", "60"}));
+ff::ControlInterface& commands() {
+    static ff::ControlInterface interface(game({"--control", "--frames", "60"}));
     return interface;
 }
 
 void run(const std::uint8_t* data, std::size_t size) {
-    std::string_view rest = fuzz::text(data, size);
+    std::string_view rest = text(data, size);
     while (!rest.empty()) {
         const std::size_t end = std::min(rest.find('\n'), rest.size());
-        const std::string answer = control().handle(rest.substr(0, end));
+        const std::string answer = commands().handle(rest.substr(0, end));
         rest.remove_prefix(std::min(end + 1, rest.size()));
-        fuzz::require(answer.find('\n') == std::string::npos, "an answer is one line");
+        require(answer.find('\n') == std::string::npos, "an answer is one line");
         const nlohmann::json parsed = nlohmann::json::parse(answer, nullptr, false);
-        fuzz::require(parsed.is_object() && parsed.contains("ok") && parsed["ok"].is_boolean(),
-                      "an answer is a JSON object saying whether the command worked");
+        require(parsed.is_object() && parsed.contains("ok") && parsed["ok"].is_boolean(),
+                "an answer is a JSON object saying whether the command worked");
     }
 }
 
-const fuzz::Target target("control", run, [] { control(); });
+const Target target("control", run, [] { commands(); });
 
-}  // namespace
+}  // namespace fuzz::control

@@ -7,22 +7,22 @@
 #include <algorithm>
 #include <fstream>
 
-namespace {
+namespace fuzz::events {
 
 void run(const std::uint8_t* data, std::size_t size) {
-    const std::filesystem::path file = fuzz::scratch() / "events.jsonl";
+    const std::filesystem::path file = scratch() / "events.jsonl";
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     const sdk::FileEvents events = sdk::readEventsFile(file);
     const auto lines = static_cast<std::size_t>(std::count(data, data + size, '\n')) + 1;
-    fuzz::require(events.records.size() + events.problems.size() <= lines,
-                  "at most one record or problem a line");
+    require(events.records.size() + events.problems.size() <= lines,
+            "at most one record or problem a line");
     for (const sdk::EventRecord& record : events.records) {
         const nlohmann::json line = sdk::toJson(record);
-        fuzz::require(sdk::toJson(sdk::recordFromJson(line)) == line, "a record reads back the same");
+        require(sdk::toJson(sdk::recordFromJson(line)) == line, "a record reads back the same");
     }
 }
 
-const fuzz::Target target("events", run, [] {});
+const Target target("events", run, [] {});
 
-}  // namespace
+}  // namespace fuzz::events

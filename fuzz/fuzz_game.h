@@ -1,7 +1,8 @@
 // What the fuzz targets stand on: one headless run of the game over its shipped data, made once
 // per process the way `fivefold --headless` makes it, and the asset decoders called the way the
 // asset store calls them on a file's bytes. The targets share one executable, whose name says
-// which one runs: build/fuzz/<name>_fuzz is a link to it.
+// which one runs: build/fuzz/<name>_fuzz is a link to it. They compile together in one batch, so
+// each keeps to a namespace of its own (fuzz::<name>).
 #pragma once
 
 #include "engine/app/app.h"

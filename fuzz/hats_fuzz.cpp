@@ -7,22 +7,22 @@
 
 #include <set>
 
-namespace {
+namespace fuzz::hats {
 
 void run(const std::uint8_t* data, std::size_t size) {
     try {
         const auto hats = std::static_pointer_cast<const fivefold::StoreItemListSO>(
-            fuzz::decodeAsset("StoreItemListSO", fuzz::text(data, size), "data/store/fuzz.json"));
+            decodeAsset("StoreItemListSO", text(data, size), "data/store/fuzz.json"));
         std::set<std::string> names;
         for (const fivefold::StoreItemList& list : hats->storeItemHome)
             for (const fivefold::StoreItem& item : list.storeItemList) {
-                fuzz::require(!item.Sprite.empty() && item.Price >= 0, "a kept hat has a sprite and a price");
-                fuzz::require(names.insert(item.Sprite).second, "a kept hat is listed once");
+                require(!item.Sprite.empty() && item.Price >= 0, "a kept hat has a sprite and a price");
+                require(names.insert(item.Sprite).second, "a kept hat is listed once");
             }
     } catch (const ff::DataError&) {
     }
 }
 
-const fuzz::Target target("hats", run);
+const Target target("hats", run);
 
-}  // namespace
+}  // namespace fuzz::hats

@@ -5,26 +5,26 @@
 #include "engine/scene/fields.h"
 #include "engine/scene/scene_data.h"
 
-namespace {
+namespace fuzz::scene {
 
 void run(const std::uint8_t* data, std::size_t size) {
-    ff::App& app = fuzz::game();
+    ff::App& app = game();
     ff::World& world = app.world();
     const std::string shown = "data/scenes/fuzz.json";
     try {
         const ff::SceneData scene =
-            ff::parseScene(ff::parseJson(fuzz::text(data, size), shown), shown, &app.assets(), world);
+            ff::parseScene(ff::parseJson(text(data, size), shown), shown, &app.assets(), world);
         std::vector<ff::GameObject*> roots;
         world.replaceScene(ff::ActiveScene{"Fuzz", -1}, [&] { roots = ff::spawn(world, scene); });
-        fuzz::require(roots.size() == scene.roots.size(), "a scene spawns one object per root");
+        require(roots.size() == scene.roots.size(), "a scene spawns one object per root");
         for (std::size_t i = 0; i < roots.size(); ++i)
-            fuzz::require(roots[i]->name() == scene.roots[i].name, "a spawned root keeps its name");
+            require(roots[i]->name() == scene.roots[i].name, "a spawned root keeps its name");
         app.step();
     } catch (const ff::DataError&) {
     }
-    fuzz::removeNewRoots();
+    removeNewRoots();
 }
 
-const fuzz::Target target("scene", run);
+const Target target("scene", run);
 
-}  // namespace
+}  // namespace fuzz::scene

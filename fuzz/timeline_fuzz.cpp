@@ -7,23 +7,23 @@
 
 #include <cmath>
 
-namespace {
+namespace fuzz::timeline {
 
 void sampleAcross(const std::vector<ff::VecKey>& keys, double duration) {
     if (keys.empty()) return;
     for (double t : {-1.0, 0.0, duration / 2, duration, duration * 2}) {
         const glm::vec3 v = ff::sampleKeys(keys, t);
-        fuzz::require(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z),
-                      "a channel samples to finite values");
+        require(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z),
+                "a channel samples to finite values");
     }
 }
 
 void run(const std::uint8_t* data, std::size_t size) {
     try {
         const auto timeline = std::static_pointer_cast<const ff::Timeline>(
-            fuzz::decodeAsset("timeline", fuzz::text(data, size), "data/timelines/fuzz.json"));
-        fuzz::require(timeline->duration > 0.0 && std::isfinite(timeline->duration),
-                      "a timeline lasts a while");
+            decodeAsset("timeline", text(data, size), "data/timelines/fuzz.json"));
+        require(timeline->duration > 0.0 && std::isfinite(timeline->duration),
+                "a timeline lasts a while");
         for (const ff::TimelineTrack& track : timeline->tracks)
             for (const auto* keys : {&track.position, &track.rotation, &track.scale})
                 sampleAcross(*keys, timeline->duration);
@@ -31,6 +31,6 @@ void run(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-const fuzz::Target target("timeline", run);
+const Target target("timeline", run);
 
-}  // namespace
+}  // namespace fuzz::timeline

@@ -8,31 +8,31 @@
 
 #include <algorithm>
 
-namespace {
+namespace fuzz::tuning {
 
 void drawEach(const fivefold::ConfigTableSO& table) {
-    ff::Random& random = fuzz::game().world().random();
+    ff::Random& random = game().world().random();
     for (const fivefold::FloatRange& range :
          {table.prisonerAIMoveSpeed, table.prisonerAIRandomStopTime, table.prisonerAIDestroyTime}) {
         const float drawn = range.Draw(random);
-        fuzz::require(drawn >= std::min(range.min, range.max) && drawn <= std::max(range.min, range.max),
-                      "a range draws between its ends");
+        require(drawn >= std::min(range.min, range.max) && drawn <= std::max(range.min, range.max),
+                "a range draws between its ends");
     }
 }
 
 void run(const std::uint8_t* data, std::size_t size) {
-    const std::string_view bytes = fuzz::text(data, size);
+    const std::string_view bytes = text(data, size);
     try {
         drawEach(*std::static_pointer_cast<const fivefold::ConfigTableSO>(
-            fuzz::decodeAsset("ConfigTableSO", bytes, "data/config/fuzz.json")));
+            decodeAsset("ConfigTableSO", bytes, "data/config/fuzz.json")));
     } catch (const ff::DataError&) {
     }
     try {
-        fuzz::decodeAsset("GameMaxLevelSO", bytes, "data/config/fuzz_max_level.json");
+        decodeAsset("GameMaxLevelSO", bytes, "data/config/fuzz_max_level.json");
     } catch (const ff::DataError&) {
     }
 }
 
-const fuzz::Target target("tuning", run);
+const Target target("tuning", run);
 
-}  // namespace
+}  // namespace fuzz::tuning

@@ -32,38 +32,61 @@ targets=${FIVEFOLD_FUZZ_TARGETS:-scene template tuning catalogue hats timeline a
 
 root=$PWD
 out=build/fuzz
-crashed=0
 for target in $targets; do
   if [ -z "${seeds[$target]:-}" ]; then
     echo "fuzz: unknown target \"$target\" (known: ${!seeds[*]})" >&2
     exit 2
   fi
-  seed_dir=$out/seeds/$target corpus=$out/corpus/$target crashes=$out/crashes/$target
-  work=$out/work/$target  # the run's working folder: whatever a command writes goes there
+done
+
+# fuzz TARGET: one target's run; its summary line goes to $out/work/TARGET.result.
+fuzz() {
+  local target=$1
+  local seed_dir=$out/seeds/$target corpus=$out/corpus/$target crashes=$out/crashes/$target
+  local work=$out/work/$target  # the run's working folder: whatever a command writes goes there
+  local dict=$out/seeds/$target.dict log=build/logs/fuzz-$target.log status=0
   rm -rf "$seed_dir" "$crashes" "$work"
-  mkdir -p "$seed_dir" "$corpus" "$crashes" "$work"
+  mkdir -p "$seed_dir" "$corpus" "$crashes" "$work" build/logs
   # shellcheck disable=SC2086  # the globs expand here
   for file in ${seeds[$target]}; do cp "$file" "$seed_dir/${file//\//_}"; done
   # The dictionary: JSON's tokens and every key name the seeds use.
-  dict=$out/seeds/$target.dict
   { cat fuzz/json.dict
     grep -ohE '"[A-Za-z_][A-Za-z0-9_]*"[[:space:]]*:' "$seed_dir"/* | sed -E 's/[[:space:]]*:$//' |
       sort -u | sed -E 's/^"(.*)"$/"\\"\1\\""/'
   } >"$dict"
-  log=build/logs/fuzz-$target.log
-  echo "fuzz: $target for $seconds s (log: $log)" >&2
-  status=0
   (cd "$work" && "$root/$out/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=30 \
       -print_final_stats=1 -dict="$root/$dict" -artifact_prefix="$root/$crashes/" \
       "$root/$corpus" "$root/$seed_dir") >"$log" 2>&1 || status=$?
+  local execs added found
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   added=$(sed -n 's/^stat::new_units_added: *//p' "$log" | tail -1)
   found=$(find "$crashes" -type f | wc -l)
-  echo "fuzz: $target: ${execs:-?} inputs tried, ${added:-?} reached new code, $found crashes" >&2
+  echo "$status $found fuzz: $target: ${execs:-?} inputs tried, ${added:-?} reached new code, $found crashes" \
+    >"$out/work/$target.result"
+}
+
+# As many targets at once as there are cores (each is one process).
+echo "fuzz: running ${targets// /, } for $seconds s each, $jobs at a time (logs: build/logs/fuzz-<target>.log)" >&2
+mkdir -p "$out/work"
+running=0
+for target in $targets; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+  fuzz "$target" &
+  running=$((running + 1))
+done
+wait
+
+crashed=0
+for target in $targets; do
+  read -r status found summary <"$out/work/$target.result"
+  echo "$summary" >&2
   if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
     crashed=1
-    echo "fuzz: $target failed (status $status); the end of $log:" >&2
-    tail -n 40 "$log" >&2
+    echo "fuzz: $target failed (status $status); the end of build/logs/fuzz-$target.log:" >&2
+    tail -n 40 "build/logs/fuzz-$target.log" >&2
   fi
 done
 exit "$crashed"
