@@ -11,7 +11,17 @@ source tools/steps.sh
 seconds=${1:-60}
 jobs=$(nproc 2>/dev/null || echo 2)
 bash tools/install-deps.sh
-step "fuzz: configuring the fuzz build (clang)" build/logs/configure-fuzz.log bash tools/configure.sh fuzz
+# The game's generated data (sounds, characters, candies) comes from the debug build, which the
+# CI has built already.
+step "fuzz: generating the game's data (debug build)" build/logs/generate-fuzz.log \
+  bash -c "bash tools/configure.sh debug && cmake --build --preset debug -j $jobs --target \
+    fivefold_sounds fivefold_character_templates fivefold_candy_templates"
+# The CI's build keeps no line tables, which saves a seventh of its time: its crash reports name
+# functions, and a run here names the lines.
+debug_info=()
+if [ "${CI:-}" = true ]; then debug_info=(-DCMAKE_CXX_FLAGS_DEBUG=-O0); fi
+step "fuzz: configuring the fuzz build (clang)" build/logs/configure-fuzz.log \
+  bash tools/configure.sh fuzz "${debug_info[@]}"
 step "fuzz: building the fuzz targets" build/logs/build-fuzz.log \
   cmake --build --preset fuzz --target fivefold_fuzz -j "$jobs"
 
