@@ -59,16 +59,20 @@ Target::Target(const char* name, void (*run)(const std::uint8_t*, std::size_t), 
 }
 
 const std::filesystem::path& scratch() {
-    static const std::filesystem::path dir = [] {
+    // Made before the run that keeps its save in it, so it goes after the run at exit.
+    struct Folder {
+        std::filesystem::path path;
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "fivefold-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("fuzz: cannot make a temporary folder");
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(scratch(), ignored);
-        });
-        return std::filesystem::path(pattern);
+        return Folder{pattern};
     }();
-    return dir;
+    return folder.path;
 }
 
 ff::App& game(std::initializer_list<const char*> extra) {
