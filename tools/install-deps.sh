@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libstb-dev libbullet-dev libimgui-dev
   libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core
+  clang libclang-rt-14-dev
 )
 
 missing=()

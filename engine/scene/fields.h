@@ -383,7 +383,7 @@ void readFields(Target& target, const std::vector<Field>& fields, const nlohmann
     for (const auto& [key, value] : values.items()) {
         auto scope = ctx.at(key);
         auto it = std::find_if(fields.begin(), fields.end(),
-                               [&](const Field& f) { return f.name == key; });
+                               [&key = key](const Field& f) { return f.name == key; });
         if (it == fields.end()) {
             std::vector<std::string> known;
             for (const Field& f : fields) known.push_back(f.name);

@@ -241,7 +241,7 @@ ff::Image chart(const std::vector<Row>& rows, ff::TextEngine& text) {
     // Groups wide enough for their bars, and for each game's name under its rounds.
     int groupWidth = int(players.size()) * bar + gap;
     for (const auto& [scene, round] : groups) {
-        const auto rounds = std::count_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == scene; });
+        const auto rounds = std::count_if(groups.begin(), groups.end(), [&scene = scene](const auto& g) { return g.first == scene; });
         groupWidth = std::max(groupWidth, int(text.measure(scene, kNameSize).x + 12) / int(rounds) + 1);
     }
     ff::Image image(std::max(760, left + int(groups.size()) * groupWidth + 40), top + plotHeight + 110);

@@ -37,11 +37,11 @@ protected:
             world().destroyImmediate(gameObject());
             return;
         }
-        Slot* slot = world().findService<Slot>();
+        Slot* slot = world().template findService<Slot>();
         if (!slot) {
             auto made = std::make_shared<Slot>();
             slot = made.get();
-            world().provide<Slot>(std::move(made));
+            world().template provide<Slot>(std::move(made));
         }
         slot->instance = ff::Ref<T>(static_cast<T*>(this));
         CreationHook();
