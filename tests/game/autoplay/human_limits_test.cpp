@@ -52,8 +52,11 @@ TEST(HumanLimits, ALongerMeanReactionDrawsTheSameDeviationsLater) {
     // a slower player is that same person, slower.
     const std::vector<double> quick = reactions(HumanLimits(5, 200, 80), 40);
     const std::vector<double> slow = reactions(HumanLimits(5, 350, 80), 40);
-    for (std::size_t i = 0; i < quick.size(); ++i)
-        if (quick[i] > HumanLimits::kQuickestSeconds) EXPECT_NEAR(slow[i] - quick[i], 0.150, 1e-6) << i;
+    for (std::size_t i = 0; i < quick.size(); ++i) {
+        if (quick[i] > HumanLimits::kQuickestSeconds) {
+            EXPECT_NEAR(slow[i] - quick[i], 0.150, 1e-6) << i;
+        }
+    }
 }
 
 }  // namespace
