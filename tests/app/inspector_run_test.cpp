@@ -2,12 +2,13 @@
 // has one; the F1 key and the automation command open it, and it is drawn over the frame: a
 // screenshot of the same moment differs inside its window and nowhere below it.
 #include "tests/support/game_run.h"
+#include "tests/support/picture.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <stb/stb_image.h>
 
+#include <cstring>
 #include <memory>
 
 using fftest::ask;
@@ -15,28 +16,12 @@ using nlohmann::json;
 
 namespace {
 
-struct InspectorPicture {
-    int width = 0, height = 0;
-    std::shared_ptr<unsigned char> pixels;
-    const unsigned char* at(int x, int y) const {
-        return pixels.get() + (static_cast<std::size_t>(y) * width + x) * 3;
-    }
-};
-
-InspectorPicture readInspectorPng(const std::filesystem::path& path) {
-    InspectorPicture pic;
-    int channels = 0;
-    pic.pixels.reset(stbi_load(path.string().c_str(), &pic.width, &pic.height, &channels, 3),
-                     stbi_image_free);
-    return pic;
-}
-
 // The share of pixels in rows [top, bottom) that differ between the pictures.
-double differingShare(const InspectorPicture& a, const InspectorPicture& b, int top, int bottom) {
+double differingShare(const fftest::Picture& a, const fftest::Picture& b, int top, int bottom) {
     int differing = 0;
     for (int y = top; y < bottom; ++y)
         for (int x = 0; x < a.width; ++x)
-            if (std::memcmp(a.at(x, y), b.at(x, y), 3) != 0) ++differing;
+            if (std::memcmp(a.bytes(x, y), b.bytes(x, y), 3) != 0) ++differing;
     return static_cast<double>(differing) / (a.width * (bottom - top));
 }
 
@@ -82,14 +67,14 @@ TEST_F(InspectorRun, F1AndTheCommandOpenItOverTheFrameAndItsWindowCoversOnlyItsP
     EXPECT_EQ(opened["open"], true) << opened.dump();
     EXPECT_EQ(opened["selected"], "Loading Backdrop");
     ask(p, {{"cmd", "screenshot"}, {"path", (dir / "open.png").string()}});
-    const InspectorPicture closed = readInspectorPng(dir / "closed.png");
-    const InspectorPicture open = readInspectorPng(dir / "open.png");
+    const fftest::Picture closed = fftest::readPng(dir / "closed.png");
+    const fftest::Picture open = fftest::readPng(dir / "open.png");
     ASSERT_TRUE(closed.pixels && open.pixels);
     ASSERT_EQ(closed.height, 960);
     EXPECT_GT(differingShare(closed, open, 40, 560), 0.9) << "the window covers the top";
     EXPECT_EQ(differingShare(closed, open, 640, 960), 0.0) << "and leaves the rest as it was";
-    const unsigned char* inside = open.at(270, 300);
-    EXPECT_LT(inside[0] + inside[1] + inside[2], 150) << "its dark background";
+    const glm::ivec3 inside = open.at(270, 300);
+    EXPECT_LT(inside.r + inside.g + inside.b, 150) << "its dark background";
 
     const json unknown = ask(p, {{"cmd", "inspector"}, {"select", "No Such Object"}, {"open", false}});
     EXPECT_EQ(unknown["error"], "no object named \"No Such Object\"");

@@ -4,11 +4,11 @@
 // that it does not show are checked on the showcase scene of a data directory of their own.
 #include "tests/app/demo_data.h"
 #include "tests/support/game_run.h"
+#include "tests/support/picture.h"
 #include "tests/support/temp_dir.h"
 
 #include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 #include <glm/vec3.hpp>
 
 #include <memory>
@@ -18,23 +18,8 @@ using nlohmann::json;
 
 namespace {
 
-struct Picture {
-    int width = 0, height = 0;
-    std::shared_ptr<unsigned char> pixels;
-    // Colour at (x, y) from the top left.
-    glm::ivec3 at(int x, int y) const {
-        const unsigned char* p = pixels.get() + (static_cast<std::size_t>(y) * width + x) * 3;
-        return {p[0], p[1], p[2]};
-    }
-};
-
-Picture readPng(const std::filesystem::path& path) {
-    Picture pic;
-    int channels = 0;
-    unsigned char* data = stbi_load(path.string().c_str(), &pic.width, &pic.height, &channels, 3);
-    pic.pixels.reset(data, stbi_image_free);
-    return pic;
-}
+using fftest::Picture;
+using fftest::readPng;
 
 class Presentation : public ::testing::Test {
 protected:
