@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 source tools/steps.sh
 seconds=${1:-60}
 jobs=$(nproc 2>/dev/null || echo 2)
-bash tools/install-deps.sh
+# Clang, with its sanitizer and fuzzer runtimes, beside what every build needs.
+bash tools/install-deps.sh clang libclang-rt-14-dev
 # The game's generated data (sounds, characters, candies) comes from the debug build, which the
 # CI has built already.
 step "fuzz: generating the game's data (debug build)" build/logs/generate-fuzz.log \
@@ -25,20 +26,12 @@ step "fuzz: configuring the fuzz build (clang)" build/logs/configure-fuzz.log \
 step "fuzz: building the fuzz targets" build/logs/build-fuzz.log \
   cmake --build --preset fuzz --target fivefold_fuzz -j "$jobs"
 
-# The seeds of each target: the files of its kind the game ships (and the engine's showcase).
-declare -A seeds=(
-  [scene]="data/scenes/*.json tests/app/demo_data/scenes/*.json"
-  [template]="data/templates/*.json"
-  [tuning]="data/config/*.json"
-  [catalogue]="data/catalog.json tests/app/demo_data/catalog.json"
-  [hats]="data/store/hats.json"
-  [timeline]="data/timelines/*.json tests/app/demo_data/timelines/*.json"
-  [animator]="data/animation/*.json"
-  [ad_settings]="data/ads/network.json"
-  [events]="fuzz/seeds/events/*"
-  [control]="fuzz/seeds/control/*"
-)
-targets=${FIVEFOLD_FUZZ_TARGETS:-scene template tuning catalogue hats timeline animator ad_settings events control}
+# The seeds of each target (fuzz/seeds.list: a target's name, then its globs).
+declare -A seeds=()
+while read -r name globs; do
+  [[ -z $name || $name == \#* ]] || seeds[$name]=$globs
+done <fuzz/seeds.list
+targets=${FIVEFOLD_FUZZ_TARGETS:-$(grep -vE '^(#|$)' fuzz/seeds.list | cut -d" " -f1 | xargs)}
 
 root=$PWD
 out=build/fuzz

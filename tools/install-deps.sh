@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything Fivefold needs to build and test on Debian 12, with apt-get.
-# Works as root or through sudo; does nothing when every package is already present.
+# Works as root or through sudo; does nothing when every package is already present. Packages
+# named as arguments are installed too (the fuzz script's compiler, for one).
 set -euo pipefail
 
 packages=(
@@ -9,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libstb-dev libbullet-dev libimgui-dev
   libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core
-  clang libclang-rt-14-dev
+  "$@"
 )
 
 missing=()

@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds the debug preset (with sanitizers), runs the whole test suite,
-# then each fuzz target for a few seconds.
+# Installs the dependencies, builds the debug preset (with sanitizers) and runs the whole test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/steps.sh
@@ -14,5 +13,3 @@ echo "test: running the tests" >&2
 # developer's environment or settings file.
 mkdir -p build/test-config
 env -u FIVEFOLD_AD_SDK_KEY XDG_CONFIG_HOME="$PWD/build/test-config" ctest --preset debug -j "$jobs"
-# A few seconds of each fuzz target: every shipped file still loads under the fuzzers' checks.
-bash tools/fuzz.sh 4
