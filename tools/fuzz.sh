@@ -28,10 +28,14 @@ step "fuzz: building the fuzz targets" build/logs/build-fuzz.log \
 
 # The seeds of each target (fuzz/seeds.list: a target's name, then its globs).
 declare -A seeds=()
+listed=()
 while read -r name globs; do
-  [[ -z $name || $name == \#* ]] || seeds[$name]=$globs
+  if [ -n "$name" ] && [ "${name:0:1}" != "#" ]; then
+    seeds[$name]=$globs
+    listed+=("$name")
+  fi
 done <fuzz/seeds.list
-targets=${FIVEFOLD_FUZZ_TARGETS:-$(grep -vE '^(#|$)' fuzz/seeds.list | cut -d" " -f1 | xargs)}
+targets=${FIVEFOLD_FUZZ_TARGETS:-${listed[*]}}
 
 root=$PWD
 out=build/fuzz
