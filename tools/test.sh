@@ -5,7 +5,13 @@ cd "$(dirname "$0")/.."
 source tools/steps.sh
 bash tools/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
-step "setup: configuring the debug build" build/logs/configure-debug.log bash tools/configure.sh debug
+# The CI's build keeps no line tables, which saves a seventh of its time: a sanitizer's report
+# there names functions (and a test's failure its file and line all the same); a build of your
+# own names the lines.
+debug_info=()
+if [ "${CI:-}" = true ]; then debug_info=(-DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0); fi
+step "setup: configuring the debug build" build/logs/configure-debug.log \
+  bash tools/configure.sh debug "${debug_info[@]}"
 step "setup: building the game and its tests (with sanitizers)" build/logs/build-debug.log \
   cmake --build --preset debug -j "$jobs"
 echo "test: running the tests" >&2
