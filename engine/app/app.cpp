@@ -6,7 +6,7 @@
 #include "engine/camera/camera_brain.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/inspect/inspector.h"
+#include "engine/devtools/dev_tools.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/physics/physics_world.h"
 #include "engine/ui/ui_system.h"

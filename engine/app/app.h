@@ -6,7 +6,7 @@
 #include "engine/app/stop_request.h"
 #include "engine/app/stop_signal.h"
 #include "engine/core/log.h"
-#include "engine/overlay/inspector_overlay.h"
+#include "engine/overlay/dev_tools_overlay.h"
 #include "engine/assets/asset_store.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/window_mode.h"

@@ -5,7 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/inspect/inspector_model.h"
+#include "engine/devtools/dev_tools_model.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/png.h"

@@ -4,8 +4,8 @@
 // key toggling the inspector.
 #include "engine/assets/data_asset.h"
 #include "engine/core/log.h"
-#include "engine/inspect/inspector.h"
-#include "engine/inspect/inspector_model.h"
+#include "engine/devtools/dev_tools.h"
+#include "engine/devtools/dev_tools_model.h"
 #include "engine/save/kv_store.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/world.h"

@@ -1,7 +1,7 @@
 // The game's inspector panels.
-#include "game/presentation/inspector_panels.h"
+#include "game/presentation/dev_tools_panels.h"
 
-#include "engine/inspect/inspector.h"
+#include "engine/devtools/dev_tools.h"
 #include "engine/scene/world.h"
 #include "game/monetize/sdk_stand_ins.h"
 #include "game/shell/config.h"

@@ -1,5 +1,5 @@
 // Gathering the inspector's model and editing a field.
-#include "engine/inspect/inspector_model.h"
+#include "engine/devtools/dev_tools_model.h"
 
 #include "engine/save/kv_store.h"
 #include "engine/scene/fields.h"

@@ -1,10 +1,10 @@
 // The game's inspector panels on a world of the test's own: the tuning in use (the fields every
 // mini-game shares and the current one's own, all of them outside the cycle) and the newest
 // events the SDK stand-ins received, newest first and capped.
-#include "game/presentation/inspector_panels.h"
+#include "game/presentation/dev_tools_panels.h"
 
-#include "engine/inspect/inspector.h"
-#include "engine/inspect/inspector_model.h"
+#include "engine/devtools/dev_tools.h"
+#include "engine/devtools/dev_tools_model.h"
 #include "game/shell/save_manager.h"
 #include "tests/support/shell_world.h"
 

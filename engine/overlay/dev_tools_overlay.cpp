@@ -1,8 +1,8 @@
 // The inspector's ImGui window. ImGui keeps one context per process, as SDL keeps one video
 // subsystem: the overlay lives as long as the run's one Platform.
-#include "engine/overlay/inspector_overlay.h"
+#include "engine/overlay/dev_tools_overlay.h"
 
-#include "engine/inspect/inspector_model.h"
+#include "engine/devtools/dev_tools_model.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_service.h"
 #include "engine/scene/world.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/log.h"
-#include "engine/inspect/inspector.h"
+#include "engine/devtools/dev_tools.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/registry.h"
 

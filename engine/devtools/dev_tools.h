@@ -1,7 +1,7 @@
 // The developer inspector's state in a world: whether it is open (the F1 key toggles it), which
 // object is selected and the panels the game adds (its tuning table, its analytics events). Only
 // development runs that draw frames are given one; engine/overlay draws it and
-// inspector_model.h gathers what it shows.
+// dev_tools_model.h gathers what it shows.
 #pragma once
 
 #include "engine/core/event.h"

@@ -1,8 +1,8 @@
 // The inspector's overlay on an off-screen surface: while it is open, a press on its window is
 // ImGui's and never reaches the game, a press elsewhere does, and the toggle key always does.
-#include "engine/overlay/inspector_overlay.h"
+#include "engine/overlay/dev_tools_overlay.h"
 
-#include "engine/inspect/inspector.h"
+#include "engine/devtools/dev_tools.h"
 #include "engine/render/render_service.h"
 #include "engine/scene/world.h"
 #include "tests/engine/render/offscreen.h"

@@ -1,5 +1,5 @@
 // The inspector's state and its toggle key.
-#include "engine/inspect/inspector.h"
+#include "engine/devtools/dev_tools.h"
 
 #include "engine/scene/world.h"
 
