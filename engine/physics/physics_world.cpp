@@ -181,6 +181,9 @@ struct PhysicsWorld::Impl {
         dynamics.getSolverInfo().m_numIterations = 20;
         // Every step recomputes every bounding box, so the sync before a step need not.
         dynamics.setForceUpdateAllAabbs(true);
+        // A moving box's tree leaf reaches ahead of it by half its size, so a runner stepping a
+        // few centimetres a frame re-sorts the tree every few frames instead of every frame.
+        broadphase.setVelocityPrediction(1.0f);
     }
     ~Impl() {
         for (auto& [key, j] : joints)
