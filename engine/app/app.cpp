@@ -12,6 +12,15 @@
 #include "engine/ui/ui_system.h"
 
 namespace ff {
+namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr bool kInBrowser = true;
+#else
+constexpr bool kInBrowser = false;
+#endif
+
+}  // namespace
 
 App::App(const RunOptions& options, std::shared_ptr<const GameDefinition> game)
     : options_(options), game_(std::move(game)) {
@@ -100,8 +109,9 @@ void App::openPresentation(Presentation presentation) {
     PlatformOptions platform;
     platform.surface = presentation == Presentation::Window ? Surface::Window : Surface::Offscreen;
     platform.size = {options_.width, options_.height};
-    // Frames on command or offscreen run as fast as they can.
-    const bool paced = presentation == Presentation::Window && !options_.control;
+    // Frames on command or offscreen run as fast as they can; in the browser the page's
+    // animation frames pace the loop, and nothing may block it.
+    const bool paced = presentation == Presentation::Window && !options_.control && !kInBrowser;
     platform.vsync = paced;
     platform.maxFramesPerSecond = paced ? 60.0 : 0.0;
     platform_ = std::make_unique<Platform>(platform);

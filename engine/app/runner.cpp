@@ -8,6 +8,9 @@
 #include "engine/app/stop_signal.h"
 #include "engine/core/log.h"
 #include "engine/render/png.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/browser_run.h"
+#endif
 
 #include <iostream>
 #include <thread>
@@ -112,6 +115,9 @@ int runMain(int argc, char** argv, std::shared_ptr<const GameDefinition> game,
     logOptions.consoleLevel = *log::parseLevel(options.logLevel);
     log::configure(logOptions);
     catchStopSignals();
+#ifdef __EMSCRIPTEN__
+    return runInBrowser(options, std::move(game));
+#endif
     if (options.replay) return runReplay(options, std::move(game));
 
     try {

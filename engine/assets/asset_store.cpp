@@ -179,10 +179,14 @@ void AssetStore::startRead(const std::string& key, const std::string& type) {
     const std::string slot = slotOf(key, type);
     if (loaded_.count(slot) || reading_.count(slot)) return;
     const Entry& entry = *entryOf(key, type);
-    // The worker gets copies of everything it touches.
-    reading_.emplace(
-        slot, std::async(std::launch::async, readTextFile, dataDir_ / entry.file, label(entry.file))
-                 .share());
+    // The worker gets copies of everything it touches. The browser build has no threads: there
+    // the file is read when it is wanted, from the page's packed data in memory.
+#ifdef __EMSCRIPTEN__
+    constexpr std::launch kRead = std::launch::deferred;
+#else
+    constexpr std::launch kRead = std::launch::async;
+#endif
+    reading_.emplace(slot, std::async(kRead, readTextFile, dataDir_ / entry.file, label(entry.file)).share());
 }
 
 std::string AssetStore::bytesOf(const std::string& key, const Entry& entry) {

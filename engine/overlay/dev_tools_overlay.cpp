@@ -10,7 +10,7 @@
 #include <SDL2/SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
-#include <epoxy/gl.h>
+#include "engine/render/gl_headers.h"
 #include <imgui.h>
 #include <imgui_stdlib.h>
 

@@ -2,7 +2,7 @@
 #include "engine/platform/platform.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/gl_headers.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -160,10 +160,13 @@ Platform::Platform(const PlatformOptions& options)
     if (!context_->gl) fail("cannot create an " + apiName(api_) + " context");
     if (SDL_GL_MakeCurrent(context_->window, context_->gl) != 0)
         fail("cannot make the " + apiName(api_) + " context current");
+#ifndef __EMSCRIPTEN__
+    // A browser's context is WebGL 2 or none at all; a desktop driver may give less than asked.
     const int version = epoxy_gl_version();
     if (epoxy_is_desktop_gl() == es || version < (es ? 30 : 33))
         throw PlatformError("asked for " + apiName(api_) + " but the driver gave " +
                             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+#endif
 
     keepLibrariesLoadedSince(librariesBefore);
     vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;

@@ -30,7 +30,7 @@ enum class Surface { Window, Offscreen };
 
 struct PlatformOptions {
     Surface surface = Surface::Window;
-    GlApi api = GlApi::Desktop;
+    GlApi api = kDefaultGlApi;
     glm::ivec2 size{540, 960};  // window coordinates; portrait
     std::string title = "Fivefold";
     bool vsync = true;
@@ -38,7 +38,7 @@ struct PlatformOptions {
 };
 
 // An off-screen surface without vsync or pacing: tests, benchmarks and automated runs.
-PlatformOptions offscreenOptions(glm::ivec2 size, GlApi api = GlApi::Desktop);
+PlatformOptions offscreenOptions(glm::ivec2 size, GlApi api = kDefaultGlApi);
 
 class Platform {
 public:

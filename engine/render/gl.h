@@ -2,7 +2,7 @@
 // its context is current) and shader program building with the dialect's prefix.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_headers.h"
 
 #include <stdexcept>
 #include <string>

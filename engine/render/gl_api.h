@@ -6,4 +6,11 @@ namespace ff {
 
 enum class GlApi { Desktop, Es };
 
+// What a context is asked for unless a run says otherwise: the browser has only WebGL 2.
+#ifdef __EMSCRIPTEN__
+inline constexpr GlApi kDefaultGlApi = GlApi::Es;
+#else
+inline constexpr GlApi kDefaultGlApi = GlApi::Desktop;
+#endif
+
 }  // namespace ff

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <compare>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 namespace ff {
 
@@ -23,7 +23,11 @@ struct TextKey {
 
     TextKey(std::string_view t, float pixelSize, bool b)
         : text(t), pixels(fontPixels(pixelSize)), bold(b) {}
-    auto operator<=>(const TextKey&) const = default;
+    bool operator==(const TextKey&) const = default;
+    // Spelled out: the browser toolchain's standard library has no three-way string comparison.
+    bool operator<(const TextKey& o) const {
+        return std::tie(text, pixels, bold) < std::tie(o.text, o.pixels, o.bold);
+    }
 };
 
 }  // namespace ff

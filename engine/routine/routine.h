@@ -5,7 +5,7 @@
 
 #include "engine/routine/scheduler.h"
 
-#include <coroutine>
+#include "engine/routine/coroutine.h"
 #include <exception>
 #include <utility>
 
@@ -29,12 +29,12 @@ public:
             if (scheduler) scheduler->unregisterFrame(id);
         }
 
-        std::coroutine_handle<promise_type> handle() {
-            return std::coroutine_handle<promise_type>::from_promise(*this);
+        coro::coroutine_handle<promise_type> handle() {
+            return coro::coroutine_handle<promise_type>::from_promise(*this);
         }
         Routine get_return_object() { return Routine(handle()); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_never final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_never final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { scheduler->reportError(id, std::current_exception()); }
 
@@ -67,7 +67,7 @@ private:
         Ticks duration;
         bool nextFrame;
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<>) const {
+        void await_suspend(coro::coroutine_handle<>) const {
             if (nextFrame)
                 scheduler->waitFrame(id);
             else
@@ -76,8 +76,8 @@ private:
         void await_resume() const noexcept {}
     };
 
-    explicit Routine(std::coroutine_handle<promise_type> h) : handle_(h) {}
-    std::coroutine_handle<promise_type> handle_;
+    explicit Routine(coro::coroutine_handle<promise_type> h) : handle_(h) {}
+    coro::coroutine_handle<promise_type> handle_;
 };
 
 }  // namespace ff

@@ -11,7 +11,7 @@ namespace ff {
 
 Scheduler::~Scheduler() { destroyAll(); }
 
-RoutineId Scheduler::registerFrame(std::coroutine_handle<> frame, Kind kind, SlotId owner) {
+RoutineId Scheduler::registerFrame(coro::coroutine_handle<> frame, Kind kind, SlotId owner) {
     const RoutineId id = ++lastId_;
     frames_.emplace(id, Frame{frame, kind, owner});
     return id;
@@ -99,7 +99,7 @@ void Scheduler::resume(RoutineId id) {
         return;
     }
     it->second.running = true;
-    std::coroutine_handle<> handle = it->second.handle;
+    coro::coroutine_handle<> handle = it->second.handle;
     handle.resume();
     // The frame may have finished (and forgotten its id) or asked to be cancelled meanwhile.
     it = frames_.find(id);

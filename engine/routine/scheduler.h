@@ -6,7 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/scene/handle.h"
 
-#include <coroutine>
+#include "engine/routine/coroutine.h"
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -36,7 +36,7 @@ public:
 
     // Timed routines: owner is the component they run on. Async: the component they are tied
     // to, or none for a routine that outlives every component.
-    RoutineId registerFrame(std::coroutine_handle<> frame, Kind kind, SlotId owner = {});
+    RoutineId registerFrame(coro::coroutine_handle<> frame, Kind kind, SlotId owner = {});
     void unregisterFrame(RoutineId id);
     bool alive(RoutineId id) const { return frames_.count(id) != 0; }
 
@@ -74,7 +74,7 @@ public:
 
 private:
     struct Frame {
-        std::coroutine_handle<> handle;
+        coro::coroutine_handle<> handle;
         Kind kind;
         SlotId owner;
         bool running = false;

@@ -85,7 +85,7 @@ struct TaskAwaiter {
     std::shared_ptr<TaskState<T>> state;
     Waiter waiter;
     bool await_ready() const noexcept { return state->done; }
-    void await_suspend(std::coroutine_handle<>) { state->waiters.push_back(waiter); }
+    void await_suspend(coro::coroutine_handle<>) { state->waiters.push_back(waiter); }
     T await_resume() {
         if (state->error) std::rethrow_exception(state->error);
         if constexpr (!std::is_void_v<T>) return std::move(*state->value);
@@ -97,7 +97,7 @@ struct SuspendAwaiter {
     RoutineId id;
     std::optional<Ticks> delay;  // none: the next frame
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<>) const {
+    void await_suspend(coro::coroutine_handle<>) const {
         if (delay)
             scheduler->waitReal(id, *delay);
         else
@@ -126,7 +126,7 @@ struct TaskPromiseBase {
     Scheduler* scheduler = nullptr;
     RoutineId id = 0;
 
-    void registerWith(RoutineContext context, std::coroutine_handle<> frame) {
+    void registerWith(RoutineContext context, coro::coroutine_handle<> frame) {
         scheduler = context.scheduler;
         state->scheduler = scheduler;
         id = scheduler->registerFrame(frame, Scheduler::Kind::Async, context.owner);
@@ -136,8 +136,8 @@ struct TaskPromiseBase {
         scheduler->unregisterFrame(id);
     }
 
-    std::suspend_never initial_suspend() noexcept { return {}; }
-    std::suspend_never final_suspend() noexcept { return {}; }
+    coro::suspend_never initial_suspend() noexcept { return {}; }
+    coro::suspend_never final_suspend() noexcept { return {}; }
     // A routine that awaits the task gets the error; only one nobody awaits yet is logged.
     void unhandled_exception() {
         if (state->waiters.empty()) scheduler->reportError(id, std::current_exception());
@@ -161,7 +161,7 @@ public:
         template <typename... Args>
         explicit promise_type(Args&... args) {
             this->registerWith(detail::contextOf(args...),
-                               std::coroutine_handle<promise_type>::from_promise(*this));
+                               coro::coroutine_handle<promise_type>::from_promise(*this));
         }
         ~promise_type() { this->cancelAndForget(); }
         Task get_return_object() { return Task(this->state, this->id); }
@@ -200,7 +200,7 @@ public:
     struct promise_type : TaskPromiseBase<void> {
         template <typename... Args>
         explicit promise_type(Args&... args) {
-            registerWith(detail::contextOf(args...), std::coroutine_handle<promise_type>::from_promise(*this));
+            registerWith(detail::contextOf(args...), coro::coroutine_handle<promise_type>::from_promise(*this));
         }
         ~promise_type() { cancelAndForget(); }
         Task get_return_object() { return Task(state, id); }

@@ -1,0 +1,87 @@
+// The page's side of the game, run before the module starts: the command line from the page's
+// address, the save folder kept in the browser's IndexedDB, sound unlocked by the first touch,
+// and window.fivefold, the automation interface for scripts and tests.
+//
+//   index.html?autoplay        the autoplay agent plays (as --autoplay)
+//   index.html?control         frames run only when fivefold.control runs them (as --control)
+//   index.html?seed=N&dev      any other option by its long name, with or without a value
+'use strict';
+
+// Where the game keeps its save on this system (HOME is /home/web_user in the browser).
+var FIVEFOLD_SAVE_DIR = '/home/web_user/.local/share/fivefold';
+
+Module.arguments = Module.arguments || (function () {
+  var args = [];
+  new URLSearchParams(window.location.search).forEach(function (value, name) {
+    if (!/^[a-z][a-z-]*$/.test(name)) return;  // only option names reach the command line
+    args.push('--' + name);
+    if (value !== '') args.push(value);
+  });
+  return args;
+})();
+
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  FS.mkdirTree(FIVEFOLD_SAVE_DIR);
+  FS.mount(IDBFS, {}, FIVEFOLD_SAVE_DIR);
+  addRunDependency('fivefold-save');
+  FS.syncfs(true, function (error) {
+    if (error) console.error('fivefold: cannot read the saved game from the browser\'s storage:', error);
+    removeRunDependency('fivefold-save');
+  });
+});
+
+// Copies the save folder to IndexedDB when a file in it changed since the last copy; one copy
+// at a time, a change during a copy makes another after it.
+(function () {
+  var copied = '', copying = false, again = false;
+  function stamp() {
+    var parts = [];
+    FS.readdir(FIVEFOLD_SAVE_DIR).forEach(function (name) {
+      if (name === '.' || name === '..') return;
+      var s = FS.stat(FIVEFOLD_SAVE_DIR + '/' + name);
+      parts.push(name + ':' + s.size + ':' + s.mtime.getTime());
+    });
+    return parts.join('|');
+  }
+  Module.fivefoldPersist = function () {
+    if (copying) { again = true; return; }
+    var now = stamp();
+    if (now === copied) return;
+    copying = true;
+    FS.syncfs(false, function (error) {
+      copying = false;
+      if (error) console.error('fivefold: cannot keep the saved game in the browser\'s storage:', error);
+      else copied = now;
+      if (again) { again = false; Module.fivefoldPersist(); }
+    });
+  };
+})();
+
+// Browsers start sound only after a touch, a click or a key.
+(function () {
+  function unlock() {
+    var audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (audio && audio.state === 'suspended') audio.resume();
+  }
+  ['pointerdown', 'touchend', 'keydown'].forEach(function (kind) {
+    window.addEventListener(kind, unlock, true);
+  });
+})();
+
+document.addEventListener('visibilitychange', function () {
+  if (document.visibilityState === 'hidden' && Module.fivefoldPersist) Module.fivefoldPersist();
+});
+
+// fivefold.control(line): one automation command as a JSON line, its JSON answer as a string,
+// the same as a line of --control. fivefold.ready resolves once the game runs (main has handed
+// its loop to the browser).
+window.fivefold = {
+  ready: new Promise(function (resolve) {
+    Module.postRun = Module.postRun || [];
+    Module.postRun.push(function () { resolve(); });
+  }),
+  control: function (line) {
+    return Module.ccall('fivefold_control', 'string', ['string'], [String(line)]);
+  },
+};
