@@ -1,6 +1,6 @@
 // The page's side of the game, run before the module starts: the command line from the page's
-// address, the save folder kept in the browser's IndexedDB, sound unlocked by the first touch,
-// and window.fivefold, the automation interface for scripts and tests.
+// address, the save folder kept in the browser's IndexedDB, and window.fivefold, the automation
+// interface for scripts and tests. (SDL resumes the sound at the first touch, click or key.)
 //
 //   index.html?autoplay        the autoplay agent plays (as --autoplay)
 //   index.html?control         frames run only when fivefold.control runs them (as --control)
@@ -56,17 +56,6 @@ Module.preRun.push(function () {
       if (again) { again = false; Module.fivefoldPersist(); }
     });
   };
-})();
-
-// Browsers start sound only after a touch, a click or a key.
-(function () {
-  function unlock() {
-    var audio = Module.SDL2 && Module.SDL2.audioContext;
-    if (audio && audio.state === 'suspended') audio.resume();
-  }
-  ['pointerdown', 'touchend', 'keydown'].forEach(function (kind) {
-    window.addEventListener(kind, unlock, true);
-  });
 })();
 
 document.addEventListener('visibilitychange', function () {

@@ -17,10 +17,15 @@ target_link_options(fivefold PRIVATE
   -sINITIAL_MEMORY=64MB
   -sEXPORTED_FUNCTIONS=_main,_fivefold_control
   -sEXPORTED_RUNTIME_METHODS=ccall
+  # What SDL's browser backends call from their JavaScript: the audio context resumed at the
+  # first touch, click or key (the browsers' rule for sound), and callbacks into the module.
+  # From a file, as names starting with $ do not survive the build's shell.
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/sdl_library_functions.json"
   -lidbfs.js
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/data@/data"
   "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
   "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
-set_property(TARGET fivefold APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/pre.js")
+set_property(TARGET fivefold APPEND PROPERTY LINK_DEPENDS
+  "${PROJECT_SOURCE_DIR}/web/pre.js" "${PROJECT_SOURCE_DIR}/web/sdl_library_functions.json")
 configure_file("${PROJECT_SOURCE_DIR}/web/index.html" "${site}/index.html" COPYONLY)

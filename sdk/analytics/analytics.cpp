@@ -29,6 +29,12 @@ DependencyStatus Analytics::dependencyReport() const {
 }
 
 void Analytics::checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> then) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: the check runs at once, on the caller's.
+    const DependencyStatus status = dependencyReport();
+    if (then) then(status);
+    return;
+#endif
     std::lock_guard lock(mutex_);
     // The device's state is read on the worker, as a real check would find it there.
     checks_.emplace_back([this, then = std::move(then)] {

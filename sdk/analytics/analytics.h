@@ -49,7 +49,8 @@ public:
     DependencyStatus dependencyReport() const;
 
     // Checks (and would repair) the dependencies on a worker thread, then calls then(status) on
-    // that worker. then must not call waitForChecks.
+    // that worker (in the browser build, which has no threads, at once on the caller's). then
+    // must not call waitForChecks.
     void checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> then);
     // Returns once every check started so far has called back.
     void waitForChecks();
