@@ -285,8 +285,10 @@ for name in "${order[@]}"; do
   took[$name]="$((SECONDS - started)) s"
 done
 if [ "$(cat "$stamps/smoke" 2>/dev/null)" != "$smoke_hash" ]; then
+  started=$SECONDS
   step "web-deps: linking the smoke program against the prefix" "$logs/smoke.log" link_smoke
   echo "$smoke_hash" >"$stamps/smoke"
+  took[smoke]="$((SECONDS - started)) s"
   built=1
 fi
 
@@ -295,6 +297,6 @@ if [ $built -eq 0 ]; then
   exit 0
 fi
 echo "web-deps: the libraries are in $prefix" >&2
-for name in "${order[@]}"; do
-  printf '  %-11s %s\n' "$name" "${took[$name]}" >&2
+for name in "${order[@]}" smoke; do
+  printf '  %-11s %s\n' "$name" "${took[$name]:-up to date}" >&2
 done
