@@ -145,6 +145,10 @@ fetch() {
       bash -c 'cd "$1" && apt-get source -q "$2=$3"' _ "$src/tmp-$pkg" "$pkg" "$ver"
     local unpacked
     unpacked=$(find "$src/tmp-$pkg" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+    if [ -z "$unpacked" ]; then
+      echo "web-deps: apt-get source $pkg=$ver left no unpacked tree in $src/tmp-$pkg" >&2
+      return 1
+    fi
     rm -rf "$dir" && mv "$unpacked" "$dir" && rm -rf "$src/tmp-$pkg"
     touch "$dir/.fetched"
   fi
@@ -174,6 +178,7 @@ cmake_make() {
     cmake --build "$out/build/$name" -j "$jobs" "${targets[@]}"
 }
 
+# Configures, builds and installs a CMake project for emscripten.
 cmake_build() {
   local name=$1
   cmake_configure "$@"
@@ -181,11 +186,14 @@ cmake_build() {
   step "web-deps: installing $name" "$logs/$name-install.log" cmake --install "$out/build/$name"
 }
 
+# Emscripten's video, Web Audio, events and touch are SDL's own choices on this platform; threads
+# are off because the web build has no pthreads.
 build_sdl2() {
   cmake_build sdl2 "$1" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
     -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
 }
 
+# WAV only: the game's sounds are WAV files written at build time.
 build_sdl2_mixer() {
   cmake_build sdl2_mixer "$1" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
     -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF \
@@ -197,6 +205,7 @@ build_sdl2_mixer() {
   sed -i 's|-lSDL2_mixer|${libdir}/libSDL2_mixer.a|' "$prefix/lib/pkgconfig/SDL2_mixer.pc"
 }
 
+# SDL2_ttf's font engine, with none of its optional decoders.
 build_freetype() {
   cmake_build freetype "$1" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
