@@ -200,9 +200,10 @@ build_sdl2_mixer() {
     -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
     -DSDL2MIXER_VORBIS=OFF
   write_pc "$1/SDL2_mixer.pc.in" SDL2_mixer "$(upstream_of sdl2_mixer)" ""
-  # em++ reads -lSDL2_mixer as a request for its own downloaded port: name the archive instead.
-  # shellcheck disable=SC2016 # ${libdir} is pkg-config's
-  sed -i 's|-lSDL2_mixer|${libdir}/libSDL2_mixer.a|' "$prefix/lib/pkgconfig/SDL2_mixer.pc"
+  # em++ takes -lSDL2_mixer for a request for its own downloaded port; the pkg-config file
+  # names the archive by its codecs instead, as that port does.
+  ln -sf libSDL2_mixer.a "$prefix/lib/libSDL2_mixer_wav.a"
+  sed -i 's|-lSDL2_mixer|-lSDL2_mixer_wav|' "$prefix/lib/pkgconfig/SDL2_mixer.pc"
 }
 
 # SDL2_ttf's font engine, with none of its optional decoders.
