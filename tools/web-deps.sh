@@ -40,8 +40,9 @@ as_root() {
 declare -A dev_package=(
   [sdl2]=libsdl2-dev [sdl2_mixer]=libsdl2-mixer-dev [freetype]=libfreetype-dev
   [sdl2_ttf]=libsdl2-ttf-dev [bullet]=libbullet-dev [sqlite3]=libsqlite3-dev
+  [imgui]=libimgui-dev
 )
-order=(sdl2 sdl2_mixer freetype sdl2_ttf bullet sqlite3)
+order=(sdl2 sdl2_mixer freetype sdl2_ttf bullet sqlite3 imgui)
 
 # Prints deb-src stanzas for the enabled "Types: deb" stanzas of the deb822 files, with their
 # URIs, Suites, Components and Signed-By (an inline key's continuation lines included).
@@ -259,6 +260,19 @@ build_sqlite3() {
   cp "$build/sqlite3.h" "$build/sqlite3ext.h" "$prefix/include/"
   cp "$build/libsqlite3.a" "$prefix/lib/"
   write_pc "$1/sqlite3.pc.in" sqlite3 "$(cat "$1/VERSION")" ""
+}
+
+# Dear ImGui stays source: the game's build compiles it with its SDL2 and OpenGL ES 3 backends
+# (cmake/FivefoldWebLibraries.cmake), so only its files are checked here.
+build_imgui() {
+  local file
+  for file in imgui.cpp imgui_draw.cpp imgui_tables.cpp imgui_widgets.cpp misc/cpp/imgui_stdlib.cpp \
+    backends/imgui_impl_sdl.cpp backends/imgui_impl_opengl3.cpp; do
+    if [ ! -f "$1/$file" ]; then
+      echo "web-deps: the Dear ImGui source in $1 has no $file" >&2
+      return 1
+    fi
+  done
 }
 
 # Links the smoke program against the prefix with the flags a consumer uses: pkg-config's for

@@ -21,6 +21,22 @@ Module.arguments = Module.arguments || (function () {
 })();
 
 Module.preRun = Module.preRun || [];
+// The user's settings file (the ad network's key, for one) is the page's settings.json, when the
+// site has one beside index.html; without it the game runs as it does with no settings file.
+Module.preRun.push(function () {
+  var folder = '/home/web_user/.config/fivefold';
+  addRunDependency('fivefold-settings');
+  fetch('settings.json', {cache: 'no-store'})
+    .then(function (response) { return response.ok ? response.text() : null; })
+    .catch(function () { return null; })
+    .then(function (text) {
+      if (text !== null) {
+        FS.mkdirTree(folder);
+        FS.writeFile(folder + '/settings.json', text);
+      }
+      removeRunDependency('fivefold-settings');
+    });
+});
 Module.preRun.push(function () {
   FS.mkdirTree(FIVEFOLD_SAVE_DIR);
   FS.mount(IDBFS, {}, FIVEFOLD_SAVE_DIR);
@@ -58,8 +74,13 @@ Module.preRun.push(function () {
   };
 })();
 
+// A hidden tab gets no animation frames, so the game stands still; its sound would play on
+// (the game's own pause comes with its next frame), so the page holds the audio until it is back.
 document.addEventListener('visibilitychange', function () {
-  if (document.visibilityState === 'hidden' && Module.fivefoldPersist) Module.fivefoldPersist();
+  var hidden = document.visibilityState === 'hidden';
+  var audio = Module.SDL2 && Module.SDL2.audioContext;
+  if (audio) hidden ? audio.suspend() : audio.resume();
+  if (hidden && Module.fivefoldPersist) Module.fivefoldPersist();
 });
 
 // fivefold.control(line): one automation command as a JSON line, its JSON answer as a string,
