@@ -33,6 +33,7 @@ import collections
 import functools
 import http.server
 import json
+import re
 import shutil
 import signal
 import struct
@@ -50,6 +51,7 @@ PHONE = {"width": 360, "height": 640, "deviceScaleFactor": 1, "mobile": True}
 
 FIRST_GAME = "WoodenMan"
 MAIN_MENU = "View - Main Menu"
+LOADING_VIEW = "View - Loading"
 RACE_VIEW = "View - WoodenMan"
 VICTORY = "UIPopup - Victory"
 START_BUTTON = "UIButton - tap to start"
@@ -57,8 +59,9 @@ COINS_KEY = "PlayerMoney"
 NEXT_SCENE_KEY = "PlayingSceneName"
 LOADING_SCENES = ("", "Boot")
 
-# The agent taps start and claim within a third of a second of the menu or the popup settling,
-# so frames run a few at a time to see both.
+# The agent taps start and claim within a third of a second of the menu or the popup showing,
+# so frames run a few at a time to see both; and the start screen stands clear of the loading
+# view for two frames only before the tap, so those run one at a time.
 CHUNK = 5
 # Wall-clock limits: software WebGL draws a frame in tens of milliseconds.
 BOOT_SECONDS = 240
@@ -73,8 +76,11 @@ PERSIST_SECONDS = 2.0
 # Seconds the boot may go on after the page threw before the wait gives up.
 AFTER_THROW_SECONDS = 15
 
-# Captured console lines and uncaught exceptions, printed on failure.
+# The page's console lines, uncaught exceptions and the browser's own complaints, as (level, text):
+# all of them printed on failure, the errors on success.
 console = []
+# The game logs every line to the console's warning stream with its own level after the time.
+GAME_LEVEL = re.compile(r"^\[[\d:.]+\] \[(\w+)\]")
 
 
 class Failure(Exception):
@@ -209,17 +215,20 @@ class DevTools:
         method, params = message["method"], message.get("params", {})
         if method == "Runtime.consoleAPICalled":
             text = " ".join(str(a.get("value", a.get("description", ""))) for a in params.get("args", []))
-            console.append(f"console.{params.get('type')}: {text}")
+            game_level = GAME_LEVEL.match(text)
+            kind = params.get("type")
+            level = game_level.group(1) if game_level else kind if kind in ("error", "warning") else "info"
+            console.append((level, f"console.{kind}: {text}"))
         elif method == "Runtime.exceptionThrown":
             details = params.get("exceptionDetails", {})
             thrown = details.get("exception", {}).get("description") or details.get("text", "")
-            console.append(f"uncaught: {thrown}")
+            console.append(("error", f"uncaught: {thrown}"))
             self.thrown.append(time.monotonic())
         elif method == "Log.entryAdded":
             entry = params.get("entry", {})
             # The site has no icon, which is no fault of the game.
             if entry.get("level") in ("error", "warning") and not entry.get("url", "").endswith("/favicon.ico"):
-                console.append(f"browser {entry.get('level')}: {entry.get('text')} {entry.get('url', '')}".rstrip())
+                console.append((entry["level"], f"browser {entry['level']}: {entry.get('text')} {entry.get('url', '')}".rstrip()))
 
     def evaluate(self, expression, seconds=CALL_SECONDS, await_promise=False):
         result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True,
@@ -266,9 +275,10 @@ class Game:
         return [line.get("text", "") for line in self.one(step, {"cmd": "log", "since": 0}).get("lines", [])]
 
 
-State = collections.namedtuple("State", "frame time now scene menu race victory coins next_scene")
+State = collections.namedtuple("State", "frame time now scene menu loading race victory coins next_scene")
 
-STATE_QUERIES = [{"cmd": "scene"}, {"cmd": "ui", "name": MAIN_MENU}, {"cmd": "ui", "name": RACE_VIEW},
+STATE_QUERIES = [{"cmd": "scene"}, {"cmd": "ui", "name": MAIN_MENU}, {"cmd": "ui", "name": LOADING_VIEW},
+                 {"cmd": "ui", "name": RACE_VIEW},
                  {"cmd": "ui", "name": VICTORY}, {"cmd": "save", "key": COINS_KEY},
                  {"cmd": "save", "key": NEXT_SCENE_KEY}]
 
@@ -280,19 +290,19 @@ def advance(game, step, frames):
     for command, answer in zip(commands, answers):
         if not answer.get("ok") and command["cmd"] != "ui":
             raise Failure(step, f"{json.dumps(command)} answered {json.dumps(answer)}")
-    ran, scene, menu, race, victory, coins, next_scene = answers
-    return State(ran["frame"], ran["time"], now, scene["name"], menu.get("shown"), race.get("shown"),
-                 victory.get("shown"), coins["value"], next_scene["value"])
+    ran, scene, menu, loading, race, victory, coins, next_scene = answers
+    return State(ran["frame"], ran["time"], now, scene["name"], menu.get("shown"), loading.get("active"),
+                 race.get("shown"), victory.get("shown"), coins["value"], next_scene["value"])
 
 
-def run_until(game, step, what, done, limit, state=None):
-    """Runs frames a few at a time until done(state); fails past the limit's frames or seconds."""
+def run_until(game, step, what, done, limit, state=None, chunk=CHUNK):
+    """Runs frames a chunk at a time until done(state); fails past the limit's frames or seconds."""
     first = state.frame if state else None
     deadline = time.monotonic() + limit["seconds"]
     while True:
-        state = advance(game, step, CHUNK)
+        state = advance(game, step, chunk)
         if first is None:
-            first = state.frame - CHUNK
+            first = state.frame - chunk
         if done(state):
             return state
         ran = state.frame - first
@@ -302,7 +312,8 @@ def run_until(game, step, what, done, limit, state=None):
 
 
 def describe(state):
-    return (f"frame {state.frame}, scene {state.scene!r}, main menu shown {state.menu}, race view shown "
+    return (f"frame {state.frame}, scene {state.scene!r}, main menu shown {state.menu}, loading view "
+            f"active {state.loading}, race view shown "
             f"{state.race}, victory popup shown {state.victory}, saved {COINS_KEY}={state.coins!r}, "
             f"{NEXT_SCENE_KEY}={state.next_scene!r}")
 
@@ -349,6 +360,10 @@ def boot_to_start_screen(tools, game, site_url, screens):
     say(f"{step}: first frame drawn {first.now / 1000:.2f} s after navigation")
     state = run_until(game, step, f"start screen ({MAIN_MENU!r} shown in scene {FIRST_GAME!r})",
                       lambda s: s.scene == FIRST_GAME and s.menu, START_SCREEN, first)
+    state = run_until(game, step, f"start screen clear of {LOADING_VIEW!r}", lambda s: not s.loading or not s.menu,
+                      START_SCREEN, state, chunk=1)
+    if not state.menu:
+        raise Failure(step, f"{MAIN_MENU!r} hid before {LOADING_VIEW!r} went; last seen: {describe(state)}")
     say(f"{step}: the start screen shows at frame {state.frame}, {state.now / 1000:.2f} s after navigation")
     check_screenshot(tools, game, step, screens / "start.png")
     return state, {"ready": ready_ms, "first frame": first.now, "start screen": state.now}
@@ -539,12 +554,11 @@ def play(site, screens, profile):
 
 
 def report_console(failed):
-    errors = [line for line in console if not line.startswith(("console.log", "console.info", "console.debug"))]
-    shown = console if failed else errors
-    if shown:
-        print(f"the page's console ({len(shown)} of {len(console)} lines):")
-        for line in shown[-60:]:
-            print(f"  {line}")
+    errors = [text for level, text in console if level in ("error", "critical")]
+    warnings = sum(level == "warning" for level, _ in console)
+    print(f"the page's console: {len(console)} lines, {warnings} warnings, {len(errors)} errors")
+    for text in ([text for _, text in console] if failed else errors)[-60:]:
+        print(f"  {text}")
 
 
 def report_game_log(game):
@@ -577,11 +591,14 @@ def main():
         screens, work = options.keep.resolve(), options.keep.resolve()
     else:
         screens, work = ROOT / "build/web/screens", Path(tempfile.mkdtemp(prefix="fivefold-web-test-"))
-    profile = work / "profile"
-    shutil.rmtree(profile, ignore_errors=True)  # every run starts from a fresh profile
-    profile.mkdir(parents=True)
+    profile, copy = work / "profile", work / "site"
+    for fresh in (profile, copy):  # every run starts from a fresh profile
+        shutil.rmtree(fresh, ignore_errors=True)
     try:
-        return play(site, screens, profile)
+        profile.mkdir(parents=True)
+        # A copy, so that a build writing the site meanwhile cannot mix two versions of its files.
+        shutil.copytree(site, copy)
+        return play(copy, screens, profile)
     except (KeyboardInterrupt, Stopped):
         print("web test: stopped", file=sys.stderr)
         return 1
