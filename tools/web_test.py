@@ -46,6 +46,7 @@ import zlib
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
+SITE_FILES = ("index.html", "fivefold.js", "fivefold.wasm", "fivefold.data")
 QUERY = "control&autoplay&seed=7"
 PHONE = {"width": 360, "height": 640, "deviceScaleFactor": 1, "mobile": True}
 
@@ -89,6 +90,23 @@ class Failure(Exception):
         self.step = step
 
 
+class BrowserError(Exception):
+    """The browser, its DevTools connection or a script in the page failed."""
+
+
+def checked(name):
+    """Runs a step as fn(name, ...), telling a failure of the browser under the step's name."""
+    def wrap(fn):
+        @functools.wraps(fn)
+        def run(*args):
+            try:
+                return fn(name, *args)
+            except BrowserError as e:
+                raise Failure(name, str(e)) from e
+        return run
+    return wrap
+
+
 class Stopped(Exception):
     """SIGTERM, handled like Ctrl-C so that the browser and the server still close."""
 
@@ -126,7 +144,8 @@ def serve(site):
 
 # --- the browser -------------------------------------------------------------------------------
 
-def start_chromium(profile, log):
+@checked("starting the browser")
+def start_chromium(step, profile, log):
     args = ["chromium", "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
             "--no-sandbox", "--remote-debugging-port=0", f"--user-data-dir={profile}",
             f"--window-size={PHONE['width']},{PHONE['height']}", "--no-first-run",
@@ -135,7 +154,19 @@ def start_chromium(profile, log):
         return subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
                                 start_new_session=True)
     except FileNotFoundError:
-        raise Failure("browser", "chromium is not installed: bash tools/install-deps.sh python3-websocket chromium")
+        raise BrowserError("chromium is not installed: bash tools/install-deps.sh python3-websocket chromium")
+
+
+@checked("starting the browser")
+def open_page(step, profile, browser, log_path):
+    """The browser's page, set up as a phone in portrait with its console captured."""
+    tools = DevTools(devtools_port(profile, browser, log_path))
+    for domain in ("Page", "Runtime", "Log"):
+        tools.call(f"{domain}.enable")
+    tools.call("Emulation.setDeviceMetricsOverride", PHONE)
+    tools.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    say(f"chromium runs headless as a {PHONE['width']}x{PHONE['height']} phone (log: {log_path})")
+    return tools
 
 
 def stop_chromium(browser):
@@ -159,14 +190,14 @@ def devtools_port(profile, browser, log_path):
     deadline = time.monotonic() + 60
     while time.monotonic() < deadline:
         if browser.poll() is not None:
-            raise Failure("browser", f"chromium exited with status {browser.returncode} at start; "
+            raise BrowserError(f"chromium exited with status {browser.returncode} at start; "
                           f"its output ends:\n{tail(log_path)}")
         if active.exists():
             lines = active.read_text().split()
             if lines:
                 return int(lines[0])
         time.sleep(0.1)
-    raise Failure("browser", f"chromium wrote no {active} within 60 s; its output ends:\n{tail(log_path)}")
+    raise BrowserError(f"chromium wrote no {active} within 60 s; its output ends:\n{tail(log_path)}")
 
 
 def tail(path, lines=20):
@@ -184,7 +215,7 @@ class DevTools:
             targets = json.load(reply)
         pages = [t for t in targets if t.get("type") == "page"]
         if not pages:
-            raise Failure("browser", f"chromium shows no page to drive; its targets: {targets}")
+            raise BrowserError(f"chromium shows no page to drive; its targets: {targets}")
         self.ws = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], timeout=CALL_SECONDS,
                                               suppress_origin=True)
         self.next_id = 0
@@ -193,20 +224,25 @@ class DevTools:
     def call(self, method, params=None, seconds=CALL_SECONDS):
         self.next_id += 1
         mine = self.next_id
-        self.ws.send(json.dumps({"id": mine, "method": method, "params": params or {}}))
+        try:
+            self.ws.send(json.dumps({"id": mine, "method": method, "params": params or {}}))
+        except (OSError, websocket.WebSocketException) as e:
+            raise BrowserError(f"the DevTools connection broke sending {method}: {e!r}")
         deadline = time.monotonic() + seconds
         while True:
             left = deadline - time.monotonic()
             if left <= 0:
-                raise Failure("browser", f"{method} got no answer within {seconds} s")
+                raise BrowserError(f"{method} got no answer within {seconds} s")
             self.ws.settimeout(left)
             try:
                 message = json.loads(self.ws.recv())
             except websocket.WebSocketTimeoutException:
                 continue
+            except (OSError, websocket.WebSocketException) as e:
+                raise BrowserError(f"the DevTools connection broke during {method}: {e!r}")
             if message.get("id") == mine:
                 if "error" in message:
-                    raise Failure("browser", f"{method} failed: {message['error'].get('message')}")
+                    raise BrowserError(f"{method} failed: {message['error'].get('message')}")
                 return message.get("result", {})
             if "method" in message:
                 self.keep_event(message)
@@ -245,7 +281,7 @@ class DevTools:
             pass
 
 
-class PageError(Exception):
+class PageError(BrowserError):
     """A script run in the page threw."""
 
 
@@ -351,8 +387,8 @@ def load(tools, step, reloading):
                         f"{'the reload' if reloading else 'navigation'}; the page's status line: {status!r}")
 
 
-def boot_to_start_screen(tools, game, site_url, screens):
-    step = "a) boot to the start screen"
+@checked("a) boot to the start screen")
+def boot_to_start_screen(step, tools, game, site_url, screens):
     tools.call("Page.navigate", {"url": f"{site_url}/index.html?{QUERY}"})
     ready_ms = load(tools, step, reloading=False)
     say(f"{step}: the game runs {ready_ms / 1000:.2f} s after navigation")
@@ -463,8 +499,8 @@ def colour_spread(pixels, region):
     return len(counts), counts.most_common(1)[0][1] / total
 
 
-def start_race(game, shown):
-    step = "b) a tap starts the race"
+@checked("b) a tap starts the race")
+def start_race(step, game, shown):
     state = run_until(game, step, f"race ({MAIN_MENU!r} hidden and {RACE_VIEW!r} shown in {FIRST_GAME!r})",
                       lambda s: s.scene == FIRST_GAME and not s.menu and s.race, RACE_START, shown)
     tapped = [line for line in game.log_lines(step) if f'tapped "{START_BUTTON}"' in line]
@@ -474,8 +510,8 @@ def start_race(game, shown):
     return state
 
 
-def win_and_claim(game, racing):
-    step = "c) the agent wins and claims"
+@checked("c) the agent wins and claims")
+def win_and_claim(step, game, racing):
     coins_before = racing.coins or 0
     wall = time.monotonic()
     won = run_until(game, step, f"{VICTORY!r}", lambda s: s.victory, RACE, racing)
@@ -492,8 +528,8 @@ def win_and_claim(game, racing):
     return paid, fps
 
 
-def reload_and_resume(tools, game, paid):
-    step = "d) a reload resumes the saved game"
+@checked("d) a reload resumes the saved game")
+def reload_and_resume(step, tools, game, paid):
     advance(game, step, CHUNK)  # the frame after the claim copies the save out
     time.sleep(PERSIST_SECONDS)
     tools.evaluate("window.webtestOld = true")
@@ -518,16 +554,11 @@ def play(site, screens, profile):
     site_url = f"http://127.0.0.1:{server.server_address[1]}"
     say(f"serving {site} at {site_url}")
     browser_log_path = profile.parent / f"{profile.name}-chromium.log"
-    tools = browser = game = None
+    tools = browser = None
     with open(browser_log_path, "w") as browser_log:
         try:
             browser = start_chromium(profile, browser_log)
-            tools = DevTools(devtools_port(profile, browser, browser_log_path))
-            for domain in ("Page", "Runtime", "Log"):
-                tools.call(f"{domain}.enable")
-            tools.call("Emulation.setDeviceMetricsOverride", PHONE)
-            tools.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
-            say(f"chromium runs headless as a {PHONE['width']}x{PHONE['height']} phone (log: {browser_log_path})")
+            tools = open_page(profile, browser, browser_log_path)
             game = Game(tools)
             shown, boot = boot_to_start_screen(tools, game, site_url, screens)
             racing = start_race(game, shown)
@@ -541,8 +572,6 @@ def play(site, screens, profile):
         except Failure as failure:
             print(f"web test: FAILED at {failure}", flush=True)
             report_console(failed=True)
-            if game is not None:
-                report_game_log(game)
             return 1
         finally:
             if tools:
@@ -561,16 +590,6 @@ def report_console(failed):
         print(f"  {text}")
 
 
-def report_game_log(game):
-    try:
-        lines = game.log_lines("the game's log")
-    except (Failure, OSError, websocket.WebSocketException):
-        return
-    print(f"the game's log ends ({len(lines)} lines kept):")
-    for line in lines[-30:]:
-        print(f"  {line}")
-
-
 def stop(signum, frame):
     raise Stopped()
 
@@ -582,8 +601,9 @@ def main():
                         help="write the screenshots and keep the browser profile here")
     options = parser.parse_args()
     site = options.site.resolve()
-    if not (site / "index.html").is_file():
-        print(f"web test: {site} has no index.html", file=sys.stderr)
+    missing = [name for name in SITE_FILES if not (site / name).is_file()]
+    if missing:
+        print(f"web test: {site} is not a built site: it lacks {', '.join(missing)}", file=sys.stderr)
         return 1
     signal.signal(signal.SIGTERM, stop)
     if options.keep:
