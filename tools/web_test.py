@@ -72,7 +72,8 @@ RACE_START = {"frames": 600, "seconds": 120}
 RACE = {"frames": 9000, "seconds": 900}  # the race's clock runs out at 90 s of game time
 CLAIM = {"frames": 600, "seconds": 120}
 RESUME = {"frames": 3000, "seconds": 300}
-# Seconds for the page to finish copying the save to IndexedDB before the reload.
+# Seconds for the page to finish copying the save to IndexedDB, which it starts after the frame
+# that changed the save and which nothing in the page reports the end of, before the reload.
 PERSIST_SECONDS = 2.0
 # Seconds the boot may go on after the page threw before the wait gives up.
 AFTER_THROW_SECONDS = 15
@@ -85,9 +86,10 @@ GAME_LEVEL = re.compile(r"^\[[\d:.]+\] \[(\w+)\]")
 
 
 class Failure(Exception):
+    """A check that did not hold: the step's name and what was seen."""
+
     def __init__(self, step, message):
         super().__init__(f"{step}: {message}")
-        self.step = step
 
 
 class BrowserError(Exception):
