@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything Fivefold needs to build and test on Debian 12, with apt-get.
 # Works as root or through sudo; does nothing when every package is already present. Packages
-# named as arguments are installed too (the fuzz script's compiler, for one).
+# named as arguments are installed too (the fuzz script's compiler, for one; the browser test's
+# chromium and python3-websocket, for another).
 set -euo pipefail
 
 packages=(
