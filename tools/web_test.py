@@ -3,10 +3,12 @@
 
 Serves the site folder on the loopback, drives one page over the DevTools protocol through the
 page's automation interface (`window.fivefold.control`, the commands of `fivefold --control`) with
-the autoplay agent at the controls, and checks four things in order: the page boots to the first
+the autoplay agent at the controls, and checks five things in order: the page boots to the first
 game's start screen and draws it (a screenshot, portrait and not blank); the start tap begins the
-race; the agent wins the race and its coins are paid; and a reload with the same browser profile
-resumes at the saved next game with the coins kept. Prints each step as it passes with its time,
+race; the agent wins the race and its coins are paid; a reload with the same browser profile
+resumes at the saved next game with the coins kept; and, the page opened again without the agent,
+a touch on the start button (a DevTools touch event, through the browser's own input path) starts
+that game. Prints each step as it passes with its time,
 the boot timings and the race's frame rate; exits 1 naming the step that failed and what it saw.
 
     python3 tools/web_test.py build/web/site
@@ -48,6 +50,8 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 SITE_FILES = ("index.html", "fivefold.js", "fivefold.wasm", "fivefold.data")
 QUERY = "control&autoplay&seed=7"
+# The page again without the agent, so only the test's own touch can start the next game.
+PLAYER_QUERY = "control&seed=7"
 PHONE = {"width": 360, "height": 640, "deviceScaleFactor": 1, "mobile": True}
 
 FIRST_GAME = "WoodenMan"
@@ -549,6 +553,37 @@ def reload_and_resume(step, tools, game, paid):
         f"{COINS_KEY}={state.coins}")
 
 
+@checked("e) a touch on the screen starts the next game")
+def touch_to_start(step, tools, game, site_url, paid):
+    tools.evaluate("window.webtestOld = true")
+    tools.call("Page.navigate", {"url": f"{site_url}/index.html?{PLAYER_QUERY}"})
+    load(tools, step, reloading=True)
+    state = run_until(game, step, f"start screen of {paid.next_scene!r} clear of {LOADING_VIEW!r}",
+                      lambda s: s.scene == paid.next_scene and s.menu and not s.loading, RESUME)
+    x, y = start_button_on_page(step, game)
+    for kind in ("touchStart", "touchEnd"):
+        points = [{"x": x, "y": y, "radiusX": 4, "radiusY": 4, "force": 1, "id": 1}] if kind == "touchStart" else []
+        tools.call("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+        state = advance(game, step, 1)
+    state = run_until(game, step, f"{MAIN_MENU!r} hidden after the touch at ({x:.0f}, {y:.0f})",
+                      lambda s: not s.menu, {"frames": 60, "seconds": 60}, state)
+    say(f"{step}: a touch at ({x:.0f}, {y:.0f}) in the page started {state.scene!r} at frame {state.frame}")
+
+
+def start_button_on_page(step, game):
+    """The start button's centre in the page's CSS pixels, from its rect in the game's drawable
+    pixels (from the bottom left) and where the canvas sits in the page."""
+    button = game.one(step, {"cmd": "ui", "name": START_BUTTON})
+    screen = game.one(step, {"cmd": "screen"})
+    canvas = json.loads(game.tools.evaluate(
+        "JSON.stringify((r => ({left: r.left, top: r.top, width: r.width, height: r.height}))"
+        "(document.getElementById('canvas').getBoundingClientRect()))"))
+    bx, by, bw, bh = button["rect"]
+    x = canvas["left"] + (bx + bw / 2) * canvas["width"] / screen["width"]
+    y = canvas["top"] + (screen["height"] - (by + bh / 2)) * canvas["height"] / screen["height"]
+    return x, y
+
+
 # --- the run -----------------------------------------------------------------------------------
 
 def play(site, screens, profile):
@@ -566,6 +601,7 @@ def play(site, screens, profile):
             racing = start_race(game, shown)
             paid, fps = win_and_claim(game, racing)
             reload_and_resume(tools, game, paid)
+            touch_to_start(tools, game, site_url, paid)
             print(f"web test: passed. Navigation to the game running {boot['ready'] / 1000:.2f} s, to the first "
                   f"frame {boot['first frame'] / 1000:.2f} s, to the start screen {boot['start screen'] / 1000:.2f} s; "
                   f"the race at {fps:.1f} frames per second.", flush=True)

@@ -29,3 +29,8 @@ target_link_options(fivefold PRIVATE
 set_property(TARGET fivefold APPEND PROPERTY LINK_DEPENDS
   "${PROJECT_SOURCE_DIR}/web/pre.js" "${PROJECT_SOURCE_DIR}/web/sdl_library_functions.json")
 configure_file("${PROJECT_SOURCE_DIR}/web/index.html" "${site}/index.html" COPYONLY)
+# The user's settings as the page reads them (web/pre.js): empty, for the deployment to fill in
+# (its "adSdkKey", for one), and never overwritten once there.
+if(NOT EXISTS "${site}/settings.json")
+  file(WRITE "${site}/settings.json" "{}\n")
+endif()
