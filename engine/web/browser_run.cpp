@@ -29,7 +29,7 @@ void persistSave() { emscripten_run_script("Module.fivefoldPersist && Module.fiv
 
 void frame(void*) {
     App& app = *g_run->app;
-    if (app.quitRequested() || app.limitReached()) {
+    if (app.quitRequested() || app.limitReached() || g_run->control->quitRequested()) {
         app.finish();
         persistSave();
         emscripten_cancel_main_loop();
