@@ -3,12 +3,12 @@
 
 Serves the site folder on the loopback, drives one page over the DevTools protocol through the
 page's automation interface (`window.fivefold.control`, the commands of `fivefold --control`) with
-the autoplay agent at the controls, and checks five things in order: the page boots to the first
+the autoplay agent at the controls, and checks six things in order: the page boots to the first
 game's start screen and draws it (a screenshot, portrait and not blank); the start tap begins the
 race; the agent wins the race and its coins are paid; a reload with the same browser profile
 resumes at the saved next game with the coins kept; and, the page opened again without the agent,
 a touch on the start button (a DevTools touch event, through the browser's own input path) starts
-that game. Prints each step as it passes with its time,
+that game; and a save damaged in the browser's storage is set aside at the next start, not lost. Prints each step as it passes with its time,
 the boot timings and the race's frame rate; exits 1 naming the step that failed and what it saw.
 
     python3 tools/web_test.py build/web/site
@@ -62,6 +62,9 @@ VICTORY = "UIPopup - Victory"
 START_BUTTON = "UIButton - tap to start"
 COINS_KEY = "PlayerMoney"
 NEXT_SCENE_KEY = "PlayingSceneName"
+# Where the page keeps the save (web/pre.js) and what the store names a damaged file it sets aside.
+SAVE_DIR = "/home/web_user/.local/share/fivefold"
+SET_ASIDE = re.compile(r"^save\.db\.damaged-\d{8}T\d{6}(-\d+)?$")
 LOADING_SCENES = ("", "Boot")
 
 # The agent taps start and claim within a third of a second of the menu or the popup showing,
@@ -76,9 +79,6 @@ RACE_START = {"frames": 600, "seconds": 120}
 RACE = {"frames": 9000, "seconds": 900}  # the race's clock runs out at 90 s of game time
 CLAIM = {"frames": 600, "seconds": 120}
 RESUME = {"frames": 3000, "seconds": 300}
-# Seconds for the page to finish copying the save to IndexedDB, which it starts after the frame
-# that changed the save and which nothing in the page reports the end of, before the reload.
-PERSIST_SECONDS = 2.0
 # Seconds the boot may go on after the page threw before the wait gives up.
 AFTER_THROW_SECONDS = 15
 
@@ -536,8 +536,8 @@ def win_and_claim(step, game, racing):
 
 @checked("d) a reload resumes the saved game")
 def reload_and_resume(step, tools, game, paid):
-    advance(game, step, CHUNK)  # the frame after the claim copies the save out
-    time.sleep(PERSIST_SECONDS)
+    advance(game, step, CHUNK)
+    tools.evaluate("fivefold.persist()", await_promise=True)  # the save in the browser's storage
     tools.evaluate("window.webtestOld = true")
     wall = time.monotonic()
     tools.call("Page.reload", {})
@@ -584,6 +584,32 @@ def start_button_on_page(step, game):
     return x, y
 
 
+@checked("f) a damaged save is set aside, not lost")
+def damaged_save_set_aside(step, tools, game, paid):
+    # Garbage in the store's file and its log, copied to the browser's storage at once.
+    tools.evaluate(
+        "(() => { const dir = %s, fs = Module.FS;"
+        " for (const name of fs.readdir(dir).filter(n => /^save\\.db(-wal)?$/.test(n)))"
+        "   fs.writeFile(dir + '/' + name, new Uint8Array(8192).fill(0x5a));"
+        " return fivefold.persist(); })()" % json.dumps(SAVE_DIR),
+        await_promise=True)
+    tools.evaluate("window.webtestOld = true")
+    tools.call("Page.reload", {})
+    load(tools, step, reloading=True)
+    state = run_until(game, step, "scene running", lambda s: s.scene not in LOADING_SCENES, RESUME)
+    files = tools.evaluate("Module.FS.readdir(%s)" % json.dumps(SAVE_DIR))
+    aside = [name for name in files if SET_ASIDE.match(name)]
+    if not aside:
+        raise Failure(step, f"no damaged file set aside in {SAVE_DIR}: {sorted(files)}")
+    damaged = [line for line in game.log_lines(step) if "is damaged" in line]
+    if not damaged:
+        raise Failure(step, "the store set a file aside but the game's log does not say why")
+    if state.coins not in (None, 0) or state.scene != FIRST_GAME:
+        raise Failure(step, f"after the damaged save the game should start afresh at {FIRST_GAME!r}; "
+                            f"it runs {state.scene!r} with {COINS_KEY}={state.coins!r}")
+    say(f"{step}: {aside[0]} kept beside a fresh store; the game starts afresh at {state.scene!r}")
+
+
 # --- the run -----------------------------------------------------------------------------------
 
 def play(site, screens, profile):
@@ -602,6 +628,7 @@ def play(site, screens, profile):
             paid, fps = win_and_claim(game, racing)
             reload_and_resume(tools, game, paid)
             touch_to_start(tools, game, site_url, paid)
+            damaged_save_set_aside(tools, game, paid)
             print(f"web test: passed. Navigation to the game running {boot['ready'] / 1000:.2f} s, to the first "
                   f"frame {boot['first frame'] / 1000:.2f} s, to the start screen {boot['start screen'] / 1000:.2f} s; "
                   f"the race at {fps:.1f} frames per second.", flush=True)

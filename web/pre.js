@@ -48,9 +48,10 @@ Module.preRun.push(function () {
 });
 
 // Copies the save folder to IndexedDB when a file in it changed since the last copy; one copy
-// at a time, a change during a copy makes another after it.
+// at a time, a change during a copy makes another after it. The promise resolves once what the
+// folder held at the call is in IndexedDB.
 (function () {
-  var copied = '', copying = false, again = false;
+  var copied = '', copying = null, again = false;
   function stamp() {
     var parts = [];
     FS.readdir(FIVEFOLD_SAVE_DIR).forEach(function (name) {
@@ -61,16 +62,20 @@ Module.preRun.push(function () {
     return parts.join('|');
   }
   Module.fivefoldPersist = function () {
-    if (copying) { again = true; return; }
+    if (copying) { again = true; return copying; }
     var now = stamp();
-    if (now === copied) return;
-    copying = true;
-    FS.syncfs(false, function (error) {
-      copying = false;
-      if (error) console.error('fivefold: cannot keep the saved game in the browser\'s storage:', error);
-      else copied = now;
-      if (again) { again = false; Module.fivefoldPersist(); }
+    if (now === copied) return Promise.resolve();
+    copying = new Promise(function (resolve) {
+      FS.syncfs(false, function (error) {
+        if (error) console.error('fivefold: cannot keep the saved game in the browser\'s storage:', error);
+        else copied = now;
+        copying = null;
+        if (!again) return resolve();
+        again = false;
+        Module.fivefoldPersist().then(resolve);
+      });
     });
+    return copying;
   };
 })();
 
@@ -94,4 +99,6 @@ window.fivefold = {
   control: function (line) {
     return Module.ccall('fivefold_control', 'string', ['string'], [String(line)]);
   },
+  // A promise that resolves once the save folder as it is now is in the browser's storage.
+  persist: function () { return Module.fivefoldPersist(); },
 };

@@ -16,7 +16,7 @@ target_link_options(fivefold PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
   -sEXPORTED_FUNCTIONS=_main,_fivefold_control
-  -sEXPORTED_RUNTIME_METHODS=ccall
+  -sEXPORTED_RUNTIME_METHODS=ccall,FS
   # What SDL's browser backends call from their JavaScript: the audio context resumed at the
   # first touch, click or key (the browsers' rule for sound), and callbacks into the module.
   # From a file, as names starting with $ do not survive the build's shell.
