@@ -25,7 +25,11 @@ BrowserRun* g_run = nullptr;
 
 // The page's script copies the save folder to the browser's storage when a file in it changed
 // since the last copy (fivefold.persist, web/pre.js).
-void persistSave() { emscripten_run_script("Module.fivefoldPersist && Module.fivefoldPersist()"); }
+void persistSave() {
+    EM_ASM({
+        if (Module.fivefoldPersist) Module.fivefoldPersist();
+    });
+}
 
 void frame(void*) {
     App& app = *g_run->app;
