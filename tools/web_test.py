@@ -62,8 +62,7 @@ VICTORY = "UIPopup - Victory"
 START_BUTTON = "UIButton - tap to start"
 COINS_KEY = "PlayerMoney"
 NEXT_SCENE_KEY = "PlayingSceneName"
-# Where the page keeps the save (web/pre.js) and what the store names a damaged file it sets aside.
-SAVE_DIR = "/home/web_user/.local/share/fivefold"
+# What the store names a damaged file it sets aside.
 SET_ASIDE = re.compile(r"^save\.db\.damaged-\d{8}T\d{6}(-\d+)?$")
 LOADING_SCENES = ("", "Boot")
 
@@ -588,19 +587,20 @@ def start_button_on_page(step, game):
 def damaged_save_set_aside(step, tools, game, paid):
     # Garbage in the store's file and its log, copied to the browser's storage at once.
     tools.evaluate(
-        "(() => { const dir = %s, fs = Module.FS;"
+        "(() => { const dir = fivefold.saveFolder, fs = Module.FS;"
         " for (const name of fs.readdir(dir).filter(n => /^save\\.db(-wal)?$/.test(n)))"
         "   fs.writeFile(dir + '/' + name, new Uint8Array(8192).fill(0x5a));"
-        " return fivefold.persist(); })()" % json.dumps(SAVE_DIR),
+        " return fivefold.persist(); })()",
         await_promise=True)
     tools.evaluate("window.webtestOld = true")
     tools.call("Page.reload", {})
     load(tools, step, reloading=True)
     state = run_until(game, step, "scene running", lambda s: s.scene not in LOADING_SCENES, RESUME)
-    files = tools.evaluate("Module.FS.readdir(%s)" % json.dumps(SAVE_DIR))
+    folder = tools.evaluate("fivefold.saveFolder")
+    files = tools.evaluate("Module.FS.readdir(fivefold.saveFolder)")
     aside = [name for name in files if SET_ASIDE.match(name)]
     if not aside:
-        raise Failure(step, f"no damaged file set aside in {SAVE_DIR}: {sorted(files)}")
+        raise Failure(step, f"no damaged file set aside in {folder}: {sorted(files)}")
     damaged = [line for line in game.log_lines(step) if "is damaged" in line]
     if not damaged:
         raise Failure(step, "the store set a file aside but the game's log does not say why")

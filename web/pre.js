@@ -101,4 +101,5 @@ window.fivefold = {
   },
   // A promise that resolves once the save folder as it is now is in the browser's storage.
   persist: function () { return Module.fivefoldPersist(); },
+  saveFolder: FIVEFOLD_SAVE_DIR,
 };

@@ -15,7 +15,6 @@ namespace {
 struct BrowserRun {
     std::unique_ptr<App> app;
     std::unique_ptr<ControlInterface> control;
-    bool framesOnCommand = false;  // ?control: frames run only when a command runs them
     std::string answer;            // the last answer, kept until the next command
 };
 
@@ -41,7 +40,8 @@ void frame(void*) {
                   app.world().time().time());
         return;
     }
-    if (!g_run->framesOnCommand) app.step();
+    // ?control: frames run only when a command runs them.
+    if (!app.options().control) app.step();
     persistSave();
 }
 
@@ -58,7 +58,6 @@ int runInBrowser(const RunOptions& options, std::shared_ptr<const GameDefinition
         return 1;
     }
     run->control = std::make_unique<ControlInterface>(*run->app);
-    run->framesOnCommand = options.control;
     g_run = run.release();
     emscripten_set_main_loop_arg(frame, nullptr, 0, true);
     return 0;
